@@ -1,0 +1,50 @@
+# make run   : install what is missing, build, start the game
+# make test  : install what is missing, build, run every test (with CI=true also the sanitizer build
+#              and one quick pass of every benchmark)
+# make bench : release build, run the benchmarks
+
+JOBS ?= $(shell nproc)
+CTEST_ARGS ?=
+RUN_ARGS ?=
+
+.PHONY: all deps configure-% build-% test run bench clean
+
+all: build-debug
+
+deps:
+	@bash scripts/deps.sh
+
+configure-%: deps
+	@cmake --preset $* >/dev/null
+
+build-%: configure-%
+	@cmake --build --preset $* -j $(JOBS)
+
+test: build-debug
+	ctest --preset debug $(CTEST_ARGS)
+ifeq ($(CI),true)
+	$(MAKE) --no-print-directory build-asan
+	ctest --preset asan $(CTEST_ARGS)
+	@for b in build/debug/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; \
+	  echo "== $$b (one quick pass)"; \
+	  "$$b" --benchmark_min_time=0.001 >/dev/null || exit 1; \
+	done
+endif
+
+run: build-release
+	@if [ -n "$$DISPLAY" ]; then \
+	  ./build/release/quillora $(RUN_ARGS); \
+	else \
+	  ./build/release/quillora --headless $(RUN_ARGS); \
+	fi
+
+bench: build-release
+	@for b in build/release/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; \
+	  echo "== $$b"; \
+	  "$$b" || exit 1; \
+	done
+
+clean:
+	rm -rf build
