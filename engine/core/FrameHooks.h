@@ -4,9 +4,10 @@
 
 namespace engine {
 
-// Places in the frame where layers above the engine plug in their per-frame work (the HTTP client polls in
-// Network, database clients deliver in Posts) without the engine knowing them.
-enum class FramePhase { Platform, Posts, Network, EndOfFrame };
+// Places in the frame where modules plug in their per-frame work without the frame loop knowing them: input
+// sampling (Platform), database deliveries (Posts), the HTTP client (Network), pointer routing (Ui), tweens,
+// layout and rendering, end-of-frame work.
+enum class FramePhase { Platform, Posts, Network, Ui, Tweens, Render, EndOfFrame, Count };
 
 class FrameHooks {
 public:
@@ -16,7 +17,7 @@ public:
 private:
     static Event<>& EventFor(FramePhase phase)
     {
-        static Event<> events[4];
+        static Event<> events[static_cast<int>(FramePhase::Count)];
         return events[static_cast<int>(phase)];
     }
 };
