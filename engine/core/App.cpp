@@ -6,6 +6,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 
 #include <vector>
@@ -93,6 +94,7 @@ void App::Reset()
     S().queued.clear();
     quitRequested_ = false;
     Time::Reset();
+    Screen::Reset();
 }
 
 } // namespace engine
