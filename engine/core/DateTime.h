@@ -12,8 +12,8 @@
 namespace engine {
 
 // A calendar reading in 100-ns ticks since 0001-01-01T00:00:00 (proleptic Gregorian), marked as a local or a UTC
-// reading. Like the .NET type game code was written against, comparisons and differences look at ticks only and
-// ignore the kind; arithmetic keeps the kind and does not range-check.
+// reading. Comparisons and differences look at ticks only and ignore the kind (a Local and a Utc reading with equal
+// ticks are equal); arithmetic keeps the kind and does not range-check.
 //
 // Format and ParseExact patterns use invariant English names and these tokens:
 //   d dd        day of month, 1-2 digits / 2 digits        ddd dddd   "Thu" / "Thursday"
