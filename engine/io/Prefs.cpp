@@ -27,11 +27,21 @@ struct Entry {
 struct Store {
     std::vector<Entry> entries;  // first-set order; a handful of keys, so a linear search is the fast path
     bool dirty = false;
+    bool loaded = false;
 };
 
-Store& State()
+Store& RawState()
 {
     static Store store;
+    return store;
+}
+
+// Loads on first use if nobody called Load: a Save over a store that never read the file would wipe it.
+Store& State()
+{
+    Store& store = RawState();
+    if (!store.loaded)
+        Prefs::Load();
     return store;
 }
 
@@ -180,8 +190,9 @@ Result<void> Prefs::Save()
 
 void Prefs::Load()
 {
-    Store& store = State();
+    Store& store = RawState();
     store = Store{};
+    store.loaded = true;
     std::filesystem::path path = FilePath();
     if (!Files::Exists(path))
         return;

@@ -48,7 +48,7 @@ public:
                 return {};
         return At(static_cast<size_t>(index));
     }
-    JsonView operator[](const char* key) const { return (*this)[std::string_view(key)]; }
+    JsonView operator[](const char* key) const { return key ? (*this)[std::string_view(key)] : JsonView(); }
     JsonView At(size_t index) const;
 
     // Absent and JSON null are the same thing to a reader; an empty string is not null.

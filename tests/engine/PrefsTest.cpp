@@ -35,10 +35,11 @@ protected:
     void TearDown() override
     {
         logs_.Reset();
-        Files::SetPersistentDataPath({});
-        Prefs::Load();  // leaves an empty store for whatever runs next in this process
         std::error_code ec;
         fs::remove_all(root_, ec);
+        Files::SetPersistentDataPath(root_);
+        Prefs::Load();  // the folder is gone: leaves an empty store for whatever runs next in this process
+        Files::SetPersistentDataPath({});
     }
 
     fs::path PrefsFile() const { return root_ / "prefs.json"; }
@@ -189,11 +190,16 @@ TEST_F(PrefsTest, DeleteKeyAndDeleteAllAreSavedToo)
     EXPECT_FALSE(Prefs::HasKey("b"));
 }
 
-class PrefsCorrupt : public PrefsTest, public testing::WithParamInterface<std::string> {};
+struct CorruptCase {
+    const char* name;
+    std::string contents;
+};
+
+class PrefsCorrupt : public PrefsTest, public testing::WithParamInterface<CorruptCase> {};
 
 TEST_P(PrefsCorrupt, StartsEmptyLogsAnErrorAndTheNextSaveRewritesIt)
 {
-    ASSERT_TRUE(Files::WriteAllText(PrefsFile(), GetParam()).ok());
+    ASSERT_TRUE(Files::WriteAllText(PrefsFile(), GetParam().contents).ok());
     Prefs::Load();
     EXPECT_EQ(Errors(), 1u);
     EXPECT_FALSE(Prefs::HasKey("a"));
@@ -211,9 +217,12 @@ TEST_P(PrefsCorrupt, StartsEmptyLogsAnErrorAndTheNextSaveRewritesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PrefsCorrupt,
-                         testing::Values(std::string("{\"a\":{\"type\":\"int\",\"value\":1"), std::string(""),
-                                         std::string("[1,2,3]"), std::string("\"text\""),
-                                         std::string("\x00\x01garbage", 9)));
+                         testing::Values(CorruptCase{"Truncated", R"({"a":{"type":"int","value":1)"},
+                                         CorruptCase{"Empty", ""},
+                                         CorruptCase{"Array", "[1,2,3]"},
+                                         CorruptCase{"BareString", R"("text")"},
+                                         CorruptCase{"Binary", std::string("\x00\x01garbage", 9)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsTest, MalformedEntriesAreDroppedAndTheRestKept)
 {
