@@ -139,10 +139,8 @@ void SequenceCore::DriveTo(double t)
                 s.tween->AdvanceTo(t - s.at);
         } else if (!s.fired) {
             s.fired = true;
-            if (s.callback) {
-                auto keepAlive = shared_from_this();
+            if (s.callback)
                 GuardedCall("Sequence callback", s.callback);
-            }
         }
     }
 }
