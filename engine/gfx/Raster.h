@@ -78,6 +78,8 @@ private:
     Texture* target_;
     std::vector<RectInt> clips_;
     std::vector<Tap> columns_;
+    std::vector<uint32_t> scratch_;  // bilinear rows: the blended source row, the gathered taps, the result
+    std::vector<uint16_t> weights_;
 };
 
 } // namespace engine
