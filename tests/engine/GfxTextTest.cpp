@@ -296,6 +296,16 @@ TEST(GfxText, DrawTextPaintsGlyphsInTheirColours)
     EXPECT_GT(white, 20);
     EXPECT_EQ(wrong, 0);
 
+    // Glyphs respect the clip, including ones cut through the middle.
+    Texture clipped(240, 80, Color32(0, 0, 0, 255));
+    Raster clipRaster(clipped);
+    clipRaster.PushClip({0, 0, split + 3, 35});
+    clipRaster.DrawText(layout, font, {10, 10});
+    RectInt clippedBounds;
+    EXPECT_GT(LitPixels(clipped, &clippedBounds), 20);
+    EXPECT_LE(clippedBounds.xMax(), split + 3);
+    EXPECT_LE(clippedBounds.yMax(), 35);
+
     // Group alpha fades everything.
     Texture faded(240, 80, Color32(0, 0, 0, 255));
     Raster(faded).DrawText(layout, font, {10, 10}, 0.5f);
