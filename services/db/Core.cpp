@@ -252,13 +252,23 @@ void Core::Commit(ConnectionId who, NodePtr newRoot, std::string path, const cha
     for (auto& [id, view] : views_)
         Refresh(*view);
 
-    // Raise order: by kind (removed, added, changed, value), then attach order, then view order.
-    std::unordered_map<ConnectionId, std::array<std::vector<Event>, 4>> out;
+    // Raise order: by kind (removed, added, changed, value), then attach order, then view order. Connections
+    // are handed their share in the order of their first listener, so deliveries across clients follow
+    // attach order too.
+    struct Share {
+        ConnectionId connection;
+        std::array<std::vector<Event>, 4> byKind;
+    };
+    std::vector<Share> shares;
+    std::unordered_map<ConnectionId, size_t> shareOf;
     for (auto& [seq, l] : listeners_) {
         View& v = *l.view;
         if (!v.changed)
             continue;
-        auto& bucket = out[l.connection][static_cast<int>(l.type)];
+        auto [slot, fresh] = shareOf.try_emplace(l.connection, shares.size());
+        if (fresh)
+            shares.push_back(Share{l.connection, {}});
+        auto& bucket = shares[slot->second].byKind[static_cast<int>(l.type)];
         switch (l.type) {
         case EventType::ChildRemoved:
             for (auto& e : v.removed)
@@ -277,12 +287,12 @@ void Core::Commit(ConnectionId who, NodePtr newRoot, std::string path, const cha
             break;
         }
     }
-    for (auto& [connection, buckets] : out) {
-        auto it = connections_.find(connection);
+    for (auto& share : shares) {
+        auto it = connections_.find(share.connection);
         if (it == connections_.end())
             continue;
         std::vector<Event> events;
-        for (auto& b : buckets)
+        for (auto& b : share.byKind)
             for (auto& e : b)
                 events.push_back(std::move(e));
         if (!events.empty())
