@@ -221,9 +221,10 @@ engine::Result<void> Core::UpdateLocked(ConnectionId who, const Path& path, cons
         return engine::Fail("Invalid update");
     }
     int64_t now = clock_();
-    NodePtr root = root_;
+    std::vector<Node::Write> writes;
+    writes.reserve(pathToValue.size());
     Json logged = Json::object();
-    // Everything is checked before the new root is committed, so a bad entry leaves the tree as it was.
+    // Everything is checked before anything is applied, so a bad entry leaves the tree as it was.
     for (auto it = pathToValue.begin(); it != pathToValue.end(); ++it) {
         Path target = path.Child(it.key());
         if (!target.Valid()) {
@@ -235,9 +236,10 @@ engine::Result<void> Core::UpdateLocked(ConnectionId who, const Path& path, cons
             warning = "Database: refused an update at " + target.ToString() + ": a key is not a valid path segment";
             return engine::Fail(node.error());
         }
-        root = Node::SetAt(root, target.Segments(), 0, *node);
-        logged[it.key()] = Node::BuildJson(node->get());
+        AppendMember(logged, it.key(), Node::BuildJson(node->get()));
+        writes.push_back({target.Segments(), std::move(*node)});
     }
+    NodePtr root = Node::SetMany(root_, std::move(writes));
     Commit(who, std::move(root), path.ToString(), "update", std::move(logged));
     return engine::Ok();
 }

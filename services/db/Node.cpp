@@ -124,13 +124,33 @@ engine::Result<NodePtr> Node::FromJsonAt(const Json& value, int64_t now)
     return MakeScalar(value);
 }
 
+namespace {
+const NodeEntry* Find(const std::vector<NodeEntry>& children, std::string_view key)
+{
+    // Records are narrow: a plain scan of a few keys (mostly rejected on length) beats a binary search that
+    // must run the key order on each probe.
+    if (children.size() <= 8) {
+        for (auto& e : children)
+            if (e.key == key)
+                return &e;
+        return nullptr;
+    }
+    auto it = std::lower_bound(children.begin(), children.end(), key,
+        [](const NodeEntry& e, std::string_view k) { return CompareKeys(e.key, k) < 0; });
+    return it != children.end() && it->key == key ? &*it : nullptr;
+}
+} // namespace
+
 NodePtr Node::Child(std::string_view key) const
 {
-    auto it = std::lower_bound(children_.begin(), children_.end(), key,
-        [](const NodeEntry& e, std::string_view k) { return CompareKeys(e.key, k) < 0; });
-    if (it != children_.end() && it->key == key)
-        return it->node;
-    return nullptr;
+    const NodeEntry* e = Find(children_, key);
+    return e ? e->node : nullptr;
+}
+
+const Node* Node::FindChild(std::string_view key) const
+{
+    const NodeEntry* e = Find(children_, key);
+    return e ? e->node.get() : nullptr;
 }
 
 NodePtr Node::Descend(const NodePtr& node, const std::vector<std::string>& segments, size_t from)
@@ -195,6 +215,69 @@ NodePtr Node::SetAt(const NodePtr& node, const std::vector<std::string>& segment
     } else if (newChild) {
         children.push_back({key, newChild});  // a scalar overwritten by an object
     }
+    return MakeObject(std::move(children));
+}
+
+NodePtr Node::SetMany(const NodePtr& node, std::vector<Write> writes)
+{
+    if (writes.empty())
+        return node;
+    std::vector<const Write*> sorted;
+    sorted.reserve(writes.size());
+    for (auto& w : writes)
+        sorted.push_back(&w);
+    std::sort(sorted.begin(), sorted.end(), [](const Write* a, const Write* b) { return a->segments < b->segments; });
+    // In segment order a path that is another's prefix sits right before one that extends it. Overlapping
+    // writes depend on their order, so they go one by one.
+    for (size_t i = 0; i + 1 < sorted.size(); ++i) {
+        const auto& a = sorted[i]->segments;
+        const auto& b = sorted[i + 1]->segments;
+        if (a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin())) {
+            NodePtr current = node;
+            for (auto& w : writes)
+                current = SetAt(current, w.segments, 0, w.value);
+            return current;
+        }
+    }
+    return MergeWrites(node, sorted, 0);
+}
+
+// All `writes` share their first `depth` segments and none is a prefix of another.
+NodePtr Node::MergeWrites(const NodePtr& node, std::vector<const Write*>& writes, size_t depth)
+{
+    if (writes.size() == 1)
+        return SetAt(node, writes[0]->segments, depth, writes[0]->value);
+    std::stable_sort(writes.begin(), writes.end(), [depth](const Write* a, const Write* b) {
+        return CompareKeys(a->segments[depth], b->segments[depth]) < 0;
+    });
+    static const std::vector<NodeEntry> none;
+    const auto& old = node && node->IsObject() ? node->children_ : none;
+    std::vector<NodeEntry> children;
+    children.reserve(old.size() + writes.size());
+    bool changed = false;
+    size_t o = 0;
+    for (size_t g = 0; g < writes.size();) {
+        const std::string& key = writes[g]->segments[depth];
+        size_t end = g + 1;
+        while (end < writes.size() && writes[end]->segments[depth] == key)
+            ++end;
+        while (o < old.size() && CompareKeys(old[o].key, key) < 0)
+            children.push_back(old[o++]);
+        NodePtr oldChild;
+        if (o < old.size() && old[o].key == key)
+            oldChild = old[o++].node;
+        std::vector<const Write*> group(writes.begin() + static_cast<std::ptrdiff_t>(g),
+            writes.begin() + static_cast<std::ptrdiff_t>(end));
+        NodePtr newChild = MergeWrites(oldChild, group, depth + 1);
+        if (newChild != oldChild)
+            changed = true;
+        if (newChild)
+            children.push_back({key, std::move(newChild)});
+        g = end;
+    }
+    if (!changed)
+        return node;
+    children.insert(children.end(), old.begin() + static_cast<std::ptrdiff_t>(o), old.end());
     return MakeObject(std::move(children));
 }
 

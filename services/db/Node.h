@@ -43,6 +43,8 @@ public:
     const std::vector<NodeEntry>& Children() const { return children_; }
 
     NodePtr Child(std::string_view key) const;
+    // The same without touching reference counts, for walks over many children.
+    const Node* FindChild(std::string_view key) const;
     static NodePtr Descend(const NodePtr& node, const std::vector<std::string>& segments, size_t from = 0);
 
     // Deep equality; shared subtrees compare by pointer first.
@@ -52,6 +54,15 @@ public:
     // nothing changes; an object left without children collapses to nullptr, up the chain.
     static NodePtr SetAt(const NodePtr& node, const std::vector<std::string>& segments, size_t from,
         const NodePtr& value);
+
+    // Several writes as one: each (path below `node`, value) applied as SetAt would, in the given order.
+    // Paths that do not overlap are merged level by level, so a node is rebuilt once however many of its
+    // children change.
+    struct Write {
+        std::vector<std::string> segments;
+        NodePtr value;
+    };
+    static NodePtr SetMany(const NodePtr& node, std::vector<Write> writes);
 
     // The node as JSON, children in key order. Built once per node and shared by every snapshot of it.
     std::shared_ptr<const engine::Json> ToJson() const;
@@ -65,6 +76,7 @@ public:
     Node() = default;
 
 private:
+    static NodePtr MergeWrites(const NodePtr& node, std::vector<const Write*>& writes, size_t depth);
     static engine::Result<NodePtr> FromJsonAt(const engine::Json& value, int64_t now);
 
     std::vector<NodeEntry> children_;

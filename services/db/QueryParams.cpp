@@ -182,11 +182,7 @@ const Node* QueryParams::OrderingValue(const NodeEntry& entry) const
     for (auto& seg : childPath_) {
         if (!n || !n->IsObject())
             return nullptr;
-        // Raw lookup: the walk over every child must not touch reference counts.
-        const auto& ch = n->Children();
-        auto it = std::lower_bound(ch.begin(), ch.end(), seg,
-            [](const NodeEntry& e, const std::string& k) { return CompareKeys(e.key, k) < 0; });
-        n = (it != ch.end() && it->key == seg) ? it->node.get() : nullptr;
+        n = n->FindChild(seg);  // raw: the walk over every child must not touch reference counts
     }
     return n;
 }
