@@ -104,6 +104,14 @@ TEST_F(DbWriteTest, UpdateChildrenIsOneWriteOfRelativePaths)
     Frame();
     EXPECT_TRUE(f.IsCompleted());
 
+    // Removing every child of a node removes the node; overlapping paths apply in the order given.
+    (void)db->Ref("/r").UpdateChildren(Json{{"new/a/b", nullptr}, {"deep/x", nullptr}, {"deep/y", nullptr}});
+    EXPECT_EQ(Dump("/r"), R"({"keep":1})");
+    (void)db->Ref("/o").UpdateChildren(Json{{"a", {{"x", 1}}}, {"a/y", 2}});
+    EXPECT_EQ(Dump("/o"), R"({"a":{"x":1,"y":2}})");
+    (void)db->Ref("/o").UpdateChildren(Json{{"a/z", 3}, {"a", {{"x", 9}}}});
+    EXPECT_EQ(Dump("/o"), R"({"a":{"x":9}})");
+
     // One bad entry refuses the whole update.
     auto bad = db->Ref("/r").UpdateChildren(Json{{"keep", 5}, {"a//b", 1}});
     Frame();
