@@ -27,7 +27,8 @@ public:
     std::shared_ptr<const engine::Json> Value() const;
     // Compact JSON text of Value(); none when absent.
     std::optional<std::string> RawJson() const;
-    // (A lenient View() over Value() joins here once the engine's JSON reader is in.)
+    // TODO(lead): View(), the lenient engine::JsonView over Value(), belongs here once engine/json/JsonView
+    // is in; it wraps the shared Value() so the snapshot's child order carries over.
 
     bool HasChild(std::string_view path) const;
     Snapshot Child(std::string_view path) const;
