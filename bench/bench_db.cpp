@@ -39,13 +39,14 @@ void BM_QueryOrderByChildLimit10(benchmark::State& state)
 {
     auto core = WideCore();
     Path path = Path::Parse("/items");
-    QueryParams q = QueryParams().OrderByChild("sortingKey").StartAt(500000).LimitToFirst(10);
+    QueryParams byKey = QueryParams().OrderByChild("sortingKey");
+    QueryParams q = state.range(0) ? byKey.StartAt(500000).LimitToFirst(10) : byKey.LimitToFirst(10);
     for (auto _ : state) {
         Snapshot s = core->Get(path, q);
         benchmark::DoNotOptimize(s.Value());
     }
 }
-BENCHMARK(BM_QueryOrderByChildLimit10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryOrderByChildLimit10)->Arg(0)->Arg(1)->ArgNames({"startAt"})->Unit(benchmark::kMicrosecond);
 
 // One write reaching 1,000 value listeners, through to the last callback: all on the written path (one shared
 // view), or each on its own room under it (1,000 views, one multi-path update).

@@ -79,12 +79,13 @@ private:
     static NodePtr MergeWrites(const NodePtr& node, std::vector<const Write*>& writes, size_t depth);
     static engine::Result<NodePtr> FromJsonAt(const engine::Json& value, int64_t now);
 
-    std::vector<NodeEntry> children_;
-    std::string string_;
-    int64_t int_ = 0;
-    double double_ = 0;
+    // What queries read on every child comes first, to share a cache line.
     Kind kind_ = Kind::Object;
     bool bool_ = false;
+    int64_t int_ = 0;
+    double double_ = 0;
+    std::vector<NodeEntry> children_;
+    std::string string_;
     mutable std::once_flag jsonOnce_;
     mutable std::shared_ptr<const engine::Json> json_;
 };
