@@ -1,10 +1,10 @@
 #include "services/db/Core.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "services/db/Ordering.h"
 
 #include <array>
-#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -44,11 +44,8 @@ struct Core::View {
 
 namespace {
 
-int64_t WallClockMillis()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
+// The engine clock, so a manual clock in tests also drives server time stamps.
+int64_t WallClockMillis() { return engine::Clock::NowUnixMillis(); }
 
 engine::Result<void> RefusePath(std::string_view path)
 {

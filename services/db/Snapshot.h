@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/json/JsonView.h"
+
 #include "services/db/Node.h"
 
 #include <memory>
@@ -27,8 +29,8 @@ public:
     std::shared_ptr<const engine::Json> Value() const;
     // Compact JSON text of Value(); none when absent.
     std::optional<std::string> RawJson() const;
-    // TODO(lead): View(), the lenient engine::JsonView over Value(), belongs here once engine/json/JsonView
-    // is in; it wraps the shared Value() so the snapshot's child order carries over.
+    // The lenient reader over Value(); it keeps the value alive and carries the snapshot's child order.
+    engine::JsonView View() const { return engine::JsonView(Value()); }
 
     bool HasChild(std::string_view path) const;
     Snapshot Child(std::string_view path) const;
