@@ -1,0 +1,9 @@
+#pragma once
+
+namespace quillora {
+
+// One row of a multiplayer round's ranking (Globals::RoomDetails.Result).
+struct RoomResult {
+};
+
+} // namespace quillora
