@@ -87,7 +87,7 @@ void App::Shutdown()
 
 void App::Reset()
 {
-    SceneManager::Reset(true);
+    SceneManager::Reset();
     RoutineScheduler::Reset();
     Invoker::Reset();
     MainThread::Clear();
