@@ -18,6 +18,9 @@ void Text::SetColor(Color c)
 
 void Text::ClearCharacterColors()
 {
+    // Applied colours live in the cached layout, which the same text would otherwise keep.
+    if (!applied_.empty())
+        built_.reset();
     pending_.clear();
     applied_.clear();
 }
