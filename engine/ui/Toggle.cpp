@@ -6,10 +6,11 @@ namespace engine {
 
 void Toggle::SetIsOn(bool on, bool notify)
 {
-    if (on == isOn_)
-        return;
+    bool changed = on != isOn_;
     isOn_ = on;
-    ShowState();
+    ShowState();  // also when unchanged: a graphic wired after waking picks up the state here
+    if (!changed)
+        return;
     if (notify)
         onValueChanged.Raise(isOn_);
 }

@@ -15,7 +15,7 @@ public:
     Event<bool> onValueChanged;
 
     bool isOn() const { return isOn_; }
-    // From code no event is raised unless notify; setting the current value again does nothing.
+    // From code no event is raised unless notify; setting the current value again raises nothing.
     void SetIsOn(bool on, bool notify = false);
 
     void Awake() override { ShowState(); }

@@ -19,7 +19,8 @@ TEST_F(UiWidgetTest, ToggleRaisesOnlyForClicksAndNotifiedSets)
     auto& check = GameObject::Create("Check", o);
     auto& toggle = o.AddComponent<Toggle>();
     toggle.graphic = &check;
-    toggle.SetIsOn(false);
+    toggle.SetIsOn(false);  // the current value, but it hides the check wired after waking
+    EXPECT_FALSE(check.activeSelf());
     std::vector<bool> events;
     auto sub = toggle.onValueChanged.Add([&](bool on) { events.push_back(on); });
 
