@@ -151,10 +151,11 @@ bool EncodePngInto(PngWriter& writer, int width, int height, bool alpha, png_byt
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Drawings are large flat areas with strokes: the cheap filters and a middle zlib level give nearly the
-    // size of the slowest settings at a fraction of the time.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_UP);
-    png_set_compression_level(png, 6);
+    // What we encode is drawings and screens: flat areas and soft strokes, which deflate matches best
+    // unfiltered. A low level keeps a capture inside a frame or two; higher levels and adaptive filters took
+    // three times as long for a bigger file. Photo-like pictures come out about a third larger than filtered.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 3);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);

@@ -1,6 +1,7 @@
 #include "engine/gfx/Raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -8,11 +9,142 @@ namespace engine {
 
 namespace {
 
+static_assert(std::endian::native == std::endian::little, "packed pixels assume r in the lowest byte");
+
+// Pixels travel packed in a uint32 (r lowest byte, a highest). Two channels at a time share one multiply:
+// r and b sit in the 16-bit lanes of (v & kPairs), g and a in those of (v >> 8 & kPairs); no lane result here
+// exceeds 65535, so lanes never carry into each other.
+constexpr uint32_t kPairs = 0x00FF00FF;
+
+inline uint32_t Load(const Color32& c) { return std::bit_cast<uint32_t>(c); }
+inline void Store(Color32& c, uint32_t v) { c = std::bit_cast<Color32>(v); }
+
 // round(x / 255) for 0 <= x <= 65535, without a division.
 inline uint32_t Div255(uint32_t x)
 {
     x += 128;
     return (x + (x >> 8)) >> 8;
+}
+
+// Div255 in both lanes of a pair.
+inline uint32_t Div255Pairs(uint32_t x)
+{
+    x += 0x00800080;
+    return ((x + ((x >> 8) & kPairs)) >> 8) & kPairs;
+}
+
+// Every channel times m / 255.
+inline uint32_t MulPixel(uint32_t v, uint32_t m)
+{
+    return Div255Pairs((v & kPairs) * m) | (Div255Pairs(((v >> 8) & kPairs) * m) << 8);
+}
+
+// a + (b - a) * f / 256 in every channel, rounded.
+inline uint32_t LerpPixel(uint32_t a, uint32_t b, uint32_t f)
+{
+    const uint32_t g = 256 - f;
+    const uint32_t rb = (((a & kPairs) * g + (b & kPairs) * f + 0x00800080) >> 8) & kPairs;
+    const uint32_t ag = ((((a >> 8) & kPairs) * g + ((b >> 8) & kPairs) * f + 0x00800080) >> 8) & kPairs;
+    return rb | (ag << 8);
+}
+
+inline uint32_t Premultiply(uint32_t v)
+{
+    const uint32_t a = v >> 24;
+    if (a == 255)
+        return v;
+    const uint32_t rb = Div255Pairs((v & kPairs) * a);
+    const uint32_t g = Div255(((v >> 8) & 0xFF) * a);
+    return rb | (g << 8) | (a << 24);
+}
+
+inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | (g << 8) | (b << 16) | (a << 24); }
+
+// Straight-alpha "over" of a premultiplied source onto d. An opaque destination needs no division.
+inline void Over(Color32& d, uint32_t s)
+{
+    const uint32_t a = s >> 24;
+    if (a == 0)
+        return;
+    if (a == 255) {
+        Store(d, s);
+        return;
+    }
+    const uint32_t ia = 255 - a;
+    const uint32_t dv = Load(d);
+    if ((dv >> 24) == 255) {
+        Store(d, s + MulPixel(dv, ia));
+        return;
+    }
+    const uint32_t dw = Div255((dv >> 24) * ia);
+    const uint32_t oa = a + dw;
+    const uint32_t half = oa / 2;
+    d.r = static_cast<uint8_t>(((s & 0xFF) * 255 + d.r * dw + half) / oa);
+    d.g = static_cast<uint8_t>((((s >> 8) & 0xFF) * 255 + d.g * dw + half) / oa);
+    d.b = static_cast<uint8_t>((((s >> 16) & 0xFF) * 255 + d.b * dw + half) / oa);
+    d.a = static_cast<uint8_t>(oa);
+}
+
+// Row kernels written byte-wise in 16-bit arithmetic (every intermediate stays below 65536) so the compiler
+// can vectorise them with plain SSE2/NEON; each gives exactly what the per-pixel helpers above give.
+
+// d = s + d * (255 - a) / 255 per byte, where s is a premultiplied pixel: a solid colour over opaque pixels.
+void BlendSolidOntoOpaque(Color32* pixels, size_t count, uint32_t s)
+{
+    const uint16_t ia = static_cast<uint16_t>(255 - (s >> 24));
+    uint16_t add[4];
+    for (int c = 0; c < 4; ++c)
+        add[c] = static_cast<uint16_t>((s >> (8 * c)) & 0xFF);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(pixels);
+    const size_t n = count * 4;
+    for (size_t i = 0; i < n; i += 4) {
+        for (int c = 0; c < 4; ++c) {
+            uint16_t x = static_cast<uint16_t>(bytes[i + c] * ia + 128);
+            x = static_cast<uint16_t>((x + (x >> 8)) >> 8);
+            bytes[i + c] = static_cast<uint8_t>(add[c] + x);
+        }
+    }
+}
+
+// out = a + (b - a) * f / 256 per byte, rounded: LerpPixel over whole rows.
+void LerpRows(const Color32* a, const Color32* b, uint32_t* out, size_t count, uint32_t f)
+{
+    const uint16_t wb = static_cast<uint16_t>(f), wa = static_cast<uint16_t>(256 - f);
+    const uint8_t* pa = reinterpret_cast<const uint8_t*>(a);
+    const uint8_t* pb = reinterpret_cast<const uint8_t*>(b);
+    uint8_t* po = reinterpret_cast<uint8_t*>(out);
+    const size_t n = count * 4;
+    for (size_t i = 0; i < n; ++i)
+        po[i] = static_cast<uint8_t>(static_cast<uint16_t>(pa[i] * wa + pb[i] * wb + 128) >> 8);
+}
+
+// out = a + (b - a) * w / 256 per byte with a weight per byte: the horizontal taps of a row.
+void LerpRowsWeighted(const uint32_t* a, const uint32_t* b, const uint16_t* weights, uint32_t* out, size_t count)
+{
+    const uint8_t* pa = reinterpret_cast<const uint8_t*>(a);
+    const uint8_t* pb = reinterpret_cast<const uint8_t*>(b);
+    uint8_t* po = reinterpret_cast<uint8_t*>(out);
+    const size_t n = count * 4;
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t w = weights[i];
+        po[i] = static_cast<uint8_t>(static_cast<uint16_t>(pa[i] * (256 - w) + pb[i] * w + 128) >> 8);
+    }
+}
+
+bool AllOpaque(const uint32_t* pixels, size_t count)
+{
+    uint32_t all = 0xFF000000;
+    for (size_t i = 0; i < count; ++i)
+        all &= pixels[i];
+    return all == 0xFF000000;
+}
+
+bool AllOpaque(const Color32* pixels, size_t count)
+{
+    uint32_t all = 0xFF;
+    for (size_t i = 0; i < count; ++i)
+        all &= pixels[i].a;
+    return all == 0xFF;
 }
 
 inline uint32_t ToByte(float v) { return static_cast<uint32_t>(std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -32,69 +164,43 @@ RectInt Intersect(RectInt a, RectInt b)
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-// Straight-alpha "over" of a source colour (0..255 channels) onto d.
-inline void Over(Color32& d, uint32_t r, uint32_t g, uint32_t b, uint32_t a)
-{
-    if (a == 0)
-        return;
-    if (a == 255) {
-        d = Color32(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255);
-        return;
-    }
-    const uint32_t ia = 255 - a;
-    if (d.a == 255) {
-        d.r = static_cast<uint8_t>(Div255(r * a + d.r * ia));
-        d.g = static_cast<uint8_t>(Div255(g * a + d.g * ia));
-        d.b = static_cast<uint8_t>(Div255(b * a + d.b * ia));
-        return;
-    }
-    const uint32_t dw = Div255(d.a * ia);
-    const uint32_t oa = a + dw;
-    d.r = static_cast<uint8_t>((r * a + d.r * dw + oa / 2) / oa);
-    d.g = static_cast<uint8_t>((g * a + d.g * dw + oa / 2) / oa);
-    d.b = static_cast<uint8_t>((b * a + d.b * dw + oa / 2) / oa);
-    d.a = static_cast<uint8_t>(oa);
-}
-
-// A tint and group alpha as byte multipliers.
+// A tint times the group alpha, applied to premultiplied pixels: colour channels scale by tint colour and
+// alpha, alpha by tint alpha.
 struct Tint {
     uint32_t r, g, b, a;
-    bool Identity() const { return r == 255 && g == 255 && b == 255 && a == 255; }
+    bool identity;
+
+    uint32_t Apply(uint32_t v) const
+    {
+        if (identity)
+            return v;
+        return Pack(Div255((v & 0xFF) * r), Div255(((v >> 8) & 0xFF) * g), Div255(((v >> 16) & 0xFF) * b),
+                    Div255((v >> 24) * a));
+    }
 };
 
-Tint MakeTint(Color tint, float alpha) { return {ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(tint.a * alpha)}; }
-
-template<bool Tinted>
-inline void OverTinted(Color32& d, uint32_t r, uint32_t g, uint32_t b, uint32_t a, const Tint& t)
+Tint MakeTint(Color tint, float alpha)
 {
-    if constexpr (Tinted)
-        Over(d, Div255(r * t.r), Div255(g * t.g), Div255(b * t.b), Div255(a * t.a));
-    else
-        Over(d, r, g, b, a);
+    const uint32_t a = ToByte(tint.a * alpha);
+    Tint t{Div255(ToByte(tint.r) * a), Div255(ToByte(tint.g) * a), Div255(ToByte(tint.b) * a), a, false};
+    t.identity = t.r == 255 && t.g == 255 && t.b == 255 && t.a == 255;
+    return t;
 }
 
-struct Sample {
-    uint32_t r, g, b, a;
-};
-
-// Four texels weighted by fx, fy (1/256 steps), colour weighted by alpha so transparent texels lend no colour.
-inline Sample Bilinear(Color32 p00, Color32 p10, Color32 p01, Color32 p11, uint32_t fx, uint32_t fy)
+// The colour itself, premultiplied, with the group alpha.
+uint32_t SolidColor(Color color, float alpha)
 {
-    const uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
-    if ((p00.a & p10.a & p01.a & p11.a) == 255) {
-        return {(p00.r * w00 + p10.r * w10 + p01.r * w01 + p11.r * w11 + 32768) >> 16,
-                (p00.g * w00 + p10.g * w10 + p01.g * w01 + p11.g * w11 + 32768) >> 16,
-                (p00.b * w00 + p10.b * w10 + p01.b * w01 + p11.b * w11 + 32768) >> 16, 255};
-    }
-    const uint32_t a00 = (w00 * p00.a) >> 8, a10 = (w10 * p10.a) >> 8, a01 = (w01 * p01.a) >> 8,
-                   a11 = (w11 * p11.a) >> 8;
-    const uint32_t sum = a00 + a10 + a01 + a11;
-    if (sum == 0)
-        return {0, 0, 0, 0};
-    const uint32_t half = sum / 2;
-    return {(p00.r * a00 + p10.r * a10 + p01.r * a01 + p11.r * a11 + half) / sum,
-            (p00.g * a00 + p10.g * a10 + p01.g * a01 + p11.g * a11 + half) / sum,
-            (p00.b * a00 + p10.b * a10 + p01.b * a01 + p11.b * a11 + half) / sum, std::min(255u, (sum + 128) >> 8)};
+    const uint32_t a = ToByte(color.a * alpha);
+    return Pack(Div255(ToByte(color.r) * a), Div255(ToByte(color.g) * a), Div255(ToByte(color.b) * a), a);
+}
+
+// Four texels weighted by fx, fy (1/256 steps), premultiplied so transparent texels lend no colour.
+inline uint32_t Bilinear(const Color32& p00, const Color32& p10, const Color32& p01, const Color32& p11, uint32_t fx,
+                         uint32_t fy)
+{
+    const uint32_t bottom = LerpPixel(Premultiply(Load(p00)), Premultiply(Load(p10)), fx);
+    const uint32_t top = LerpPixel(Premultiply(Load(p01)), Premultiply(Load(p11)), fx);
+    return LerpPixel(bottom, top, fy);
 }
 
 // Texel index range of a source span, clamped into the texture.
@@ -190,20 +296,28 @@ void Raster::FillRect(Rect rect, Color color, float alpha)
     const RectInt area = Intersect(CoveredPixels(rect), Clip());
     if (area.Empty())
         return;
-    const Tint c = MakeTint(color, alpha);
-    if (c.a == 0)
+    const uint32_t c = SolidColor(color, alpha);
+    const uint32_t a = c >> 24;
+    if (a == 0)
         return;
     Texture& fb = *target_;
-    if (c.a == 255) {
-        const Color32 solid(static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b), 255);
-        for (int y = area.y; y < area.yMax(); ++y)
-            std::fill_n(fb.Row(y) + area.x, area.width, solid);
+    const size_t n = static_cast<size_t>(area.width);
+    if (a == 255) {
+        Color32* first = fb.Row(area.y) + area.x;
+        for (size_t i = 0; i < n; ++i)
+            Store(first[i], c);
+        for (int y = area.y + 1; y < area.yMax(); ++y)
+            std::memcpy(fb.Row(y) + area.x, first, n * sizeof(Color32));
         return;
     }
     for (int y = area.y; y < area.yMax(); ++y) {
-        Color32* row = fb.Row(y);
-        for (int x = area.x; x < area.xMax(); ++x)
-            Over(row[x], c.r, c.g, c.b, c.a);
+        Color32* row = fb.Row(y) + area.x;
+        if (AllOpaque(row, n)) {
+            BlendSolidOntoOpaque(row, n, c);
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                Over(row[i], c);
+        }
     }
 }
 
@@ -235,10 +349,11 @@ void Raster::Blit(const Texture& texture, Rect src, Rect dst, Color tint, Filter
     const Span ys = TexelSpan(src.y, src.height, texture.height());
     const double scaleX = static_cast<double>(src.width) / dst.width;
     const double scaleY = static_cast<double>(src.height) / dst.height;
+    constexpr bool unmasked = std::is_same_v<Mask, NoMask>;
 
     // One texel per pixel at a whole-texel offset, inside the texture: a copy, with the filter irrelevant.
     const double offX = static_cast<double>(src.x) - dst.x, offY = static_cast<double>(src.y) - dst.y;
-    const bool identity = std::is_same_v<Mask, NoMask> && scaleX == 1 && scaleY == 1 && offX == std::floor(offX) &&
+    const bool identity = unmasked && scaleX == 1 && scaleY == 1 && offX == std::floor(offX) &&
                           offY == std::floor(offY) && area.x + offX >= 0 && area.xMax() + offX <= texture.width() &&
                           area.y + offY >= 0 && area.yMax() + offY <= texture.height();
     if (identity) {
@@ -247,9 +362,9 @@ void Raster::Blit(const Texture& texture, Rect src, Rect dst, Color tint, Filter
         for (int y = area.y; y < area.yMax(); ++y) {
             const Color32* s = texture.Row(y + oy) + area.x + ox;
             Color32* d = fb.Row(y) + area.x;
-            if (!t.Identity()) {
+            if (!t.identity) {
                 for (int i = 0; i < n; ++i)
-                    OverTinted<true>(d[i], s[i].r, s[i].g, s[i].b, s[i].a, t);
+                    Over(d[i], t.Apply(Premultiply(Load(s[i]))));
                 continue;
             }
             // Untinted: copy opaque runs whole, blend the rest.
@@ -262,7 +377,7 @@ void Raster::Blit(const Texture& texture, Rect src, Rect dst, Color tint, Filter
                     std::memcpy(d + i, s + i, static_cast<size_t>(j - i) * sizeof(Color32));
                     i = j;
                 } else {
-                    Over(d[i], s[i].r, s[i].g, s[i].b, s[i].a);
+                    Over(d[i], Premultiply(Load(s[i])));
                     ++i;
                 }
             }
@@ -270,41 +385,83 @@ void Raster::Blit(const Texture& texture, Rect src, Rect dst, Color tint, Filter
         return;
     }
 
+    // Column taps once per call; for bilinear they index a row buffer starting at the leftmost texel used.
     columns_.resize(static_cast<size_t>(area.width));
+    int colMin = xs.hi, colMax = xs.lo;
     for (int x = area.x; x < area.xMax(); ++x) {
         Tap& tap = columns_[static_cast<size_t>(x - area.x)];
         MakeTap(src.x + (x + 0.5 - dst.x) * scaleX, filter, xs, tap.i0, tap.i1, tap.f);
+        colMin = std::min(colMin, std::min(tap.i0, tap.i1));
+        colMax = std::max(colMax, std::max(tap.i0, tap.i1));
     }
-    const bool tinted = !t.Identity();
+    const Tap* cols = columns_.data() - area.x;
+
+    if (filter == FilterMode::Point) {
+        for (int y = area.y; y < area.yMax(); ++y) {
+            Tap row;
+            MakeTap(src.y + (y + 0.5 - dst.y) * scaleY, filter, ys, row.i0, row.i1, row.f);
+            const Color32* r0 = texture.Row(row.i0);
+            Color32* d = fb.Row(y);
+            for (int x = area.x; x < area.xMax(); ++x) {
+                if (!mask(x, y))
+                    continue;
+                const Color32& texel = r0[cols[x].i0];
+                if (t.identity && texel.a == 255)
+                    d[x] = texel;
+                else
+                    Over(d[x], t.Apply(Premultiply(Load(texel))));
+            }
+        }
+        return;
+    }
+
+    // Bilinear, separably: the two source rows blended once per output row into a buffer, then each pixel's
+    // two taps gathered and blended with per-byte weights computed once per call.
+    const size_t width = static_cast<size_t>(area.width);
+    const size_t span = static_cast<size_t>(colMax - colMin + 1);
+    scratch_.resize(span + 3 * width + width);
+    uint32_t* buffer = scratch_.data();
+    uint32_t* left = buffer + span;
+    uint32_t* right = left + width;
+    uint32_t* out = right + width;
+    weights_.resize(width * 4);
+    for (size_t i = 0; i < width; ++i) {
+        columns_[i].i0 -= colMin;
+        columns_[i].i1 -= colMin;
+        for (int c = 0; c < 4; ++c)
+            weights_[4 * i + static_cast<size_t>(c)] = static_cast<uint16_t>(columns_[i].f);
+    }
     for (int y = area.y; y < area.yMax(); ++y) {
         Tap row;
         MakeTap(src.y + (y + 0.5 - dst.y) * scaleY, filter, ys, row.i0, row.i1, row.f);
-        const Color32* r0 = texture.Row(row.i0);
-        const Color32* r1 = texture.Row(row.i1);
-        Color32* d = fb.Row(y);
-        const Tap* cols = columns_.data() - area.x;
-        if (filter == FilterMode::Point) {
-            for (int x = area.x; x < area.xMax(); ++x) {
-                if (!mask(x, y))
-                    continue;
-                const Color32 s = r0[cols[x].i0];
-                if (tinted)
-                    OverTinted<true>(d[x], s.r, s.g, s.b, s.a, t);
-                else
-                    Over(d[x], s.r, s.g, s.b, s.a);
-            }
+        const Color32* r0 = texture.Row(row.i0) + colMin;
+        const Color32* r1 = texture.Row(row.i1) + colMin;
+        const bool opaque = AllOpaque(r0, span) && (row.f == 0 || AllOpaque(r1, span));
+        if (row.f == 0 && opaque) {
+            std::memcpy(buffer, r0, span * sizeof(uint32_t));
+        } else if (row.f == 0) {
+            for (size_t i = 0; i < span; ++i)
+                buffer[i] = Premultiply(Load(r0[i]));
+        } else if (opaque) {
+            LerpRows(r0, r1, buffer, span, row.f);  // opaque texels are their own premultiplied form
         } else {
-            for (int x = area.x; x < area.xMax(); ++x) {
-                if (!mask(x, y))
-                    continue;
-                const Tap& c = cols[x];
-                const Sample s = Bilinear(r0[c.i0], r0[c.i1], r1[c.i0], r1[c.i1], c.f, row.f);
-                if (tinted)
-                    OverTinted<true>(d[x], s.r, s.g, s.b, s.a, t);
-                else
-                    Over(d[x], s.r, s.g, s.b, s.a);
-            }
+            for (size_t i = 0; i < span; ++i)
+                buffer[i] = LerpPixel(Premultiply(Load(r0[i])), Premultiply(Load(r1[i])), row.f);
         }
+        for (size_t i = 0; i < width; ++i) {
+            left[i] = buffer[columns_[i].i0];
+            right[i] = buffer[columns_[i].i1];
+        }
+        LerpRowsWeighted(left, right, weights_.data(), out, width);
+
+        Color32* d = fb.Row(y) + area.x;
+        if (unmasked && t.identity && AllOpaque(out, width)) {
+            std::memcpy(static_cast<void*>(d), out, width * sizeof(uint32_t));
+            continue;
+        }
+        for (size_t i = 0; i < width; ++i)
+            if (mask(area.x + static_cast<int>(i), y))
+                Over(d[i], t.Apply(out[i]));
     }
 }
 
@@ -321,11 +478,15 @@ void Raster::BlitRotated(const Texture& texture, Rect src, Rect dst, Color tint,
         return;
 
     const double radians = static_cast<double>(rotation.degrees) * 3.14159265358979323846 / 180.0;
-    double c = std::cos(radians), s = std::sin(radians);
     // Quarter turns must map pixel centres onto texel centres exactly.
-    auto snap = [](double v) { return std::fabs(v) < 1e-12 ? 0.0 : std::fabs(std::fabs(v) - 1) < 1e-12 ? std::copysign(1.0, v) : v; };
-    c = snap(c);
-    s = snap(s);
+    auto snap = [](double v) {
+        if (std::fabs(v) < 1e-12)
+            return 0.0;
+        if (std::fabs(std::fabs(v) - 1) < 1e-12)
+            return std::copysign(1.0, v);
+        return v;
+    };
+    const double c = snap(std::cos(radians)), s = snap(std::sin(radians));
     const double px = rotation.pivot.x, py = rotation.pivot.y;
 
     // Bounding box of the turned rect.
@@ -340,8 +501,8 @@ void Raster::BlitRotated(const Texture& texture, Rect src, Rect dst, Color tint,
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
     }
-    const RectInt box{ToPixel(std::floor(minX)), ToPixel(std::floor(minY)), 0, 0};
-    const RectInt area = Intersect({box.x, box.y, ToPixel(std::ceil(maxX)) - box.x, ToPixel(std::ceil(maxY)) - box.y}, Clip());
+    const int bx = ToPixel(std::floor(minX)), by = ToPixel(std::floor(minY));
+    const RectInt area = Intersect({bx, by, ToPixel(std::ceil(maxX)) - bx, ToPixel(std::ceil(maxY)) - by}, Clip());
     if (area.Empty())
         return;
 
@@ -349,7 +510,6 @@ void Raster::BlitRotated(const Texture& texture, Rect src, Rect dst, Color tint,
     const Span ys = TexelSpan(src.y, src.height, texture.height());
     const double scaleX = static_cast<double>(src.width) / dst.width;
     const double scaleY = static_cast<double>(src.height) / dst.height;
-    const bool tinted = !t.Identity();
     Texture& fb = *target_;
     for (int y = area.y; y < area.yMax(); ++y) {
         Color32* d = fb.Row(y);
@@ -365,18 +525,10 @@ void Raster::BlitRotated(const Texture& texture, Rect src, Rect dst, Color tint,
             MakeTap(src.x + (qx - dst.x) * scaleX, filter, xs, x0, x1, fx);
             MakeTap(src.y + (qy - dst.y) * scaleY, filter, ys, y0, y1, fy);
             const Color32* r0 = texture.Row(y0);
-            Sample p;
-            if (filter == FilterMode::Point) {
-                const Color32 texel = r0[x0];
-                p = {texel.r, texel.g, texel.b, texel.a};
-            } else {
-                const Color32* r1 = texture.Row(y1);
-                p = Bilinear(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy);
-            }
-            if (tinted)
-                OverTinted<true>(d[x], p.r, p.g, p.b, p.a, t);
-            else
-                Over(d[x], p.r, p.g, p.b, p.a);
+            const uint32_t p = filter == FilterMode::Point
+                                   ? Premultiply(Load(r0[x0]))
+                                   : Bilinear(r0[x0], r0[x1], texture.Row(y1)[x0], texture.Row(y1)[x1], fx, fy);
+            Over(d[x], t.Apply(p));
         }
     }
 }
@@ -499,8 +651,8 @@ void Raster::DrawText(const TextLayout& layout, Font& font, Vec2 origin, float a
         const Glyph& g = font.GetGlyph(c.codepoint, px, c.bold);
         if (g.width == 0 || g.height == 0)
             continue;
-        const Tint t = MakeTint(c.color, alpha);
-        if (t.a == 0)
+        const uint32_t color = SolidColor(c.color, alpha);
+        if ((color >> 24) == 0)
             continue;
         const int left = static_cast<int>(baseX + std::round(c.position.x)) + g.left;
         const int topRow = static_cast<int>(baseY + std::round(c.position.y)) + g.top - 1;
@@ -512,7 +664,7 @@ void Raster::DrawText(const TextLayout& layout, Font& font, Vec2 origin, float a
             Color32* d = fb.Row(topRow - k);
             for (int x = x0; x < x1; ++x)
                 if (const uint32_t v = cov[x - left])
-                    Over(d[x], t.r, t.g, t.b, Div255(v * t.a));
+                    Over(d[x], v == 255 ? color : MulPixel(color, v));
         }
     }
 

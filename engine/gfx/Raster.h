@@ -33,6 +33,7 @@ struct Rotation {
 // straight-alpha "over". A pixel belongs to a shape when its centre lies inside it (left and bottom edges
 // inclusive, right and top exclusive), so shapes that share an edge neither overlap nor leave a gap. Every
 // call takes a group alpha that multiplies the colour's own. Results depend only on the inputs.
+// Cheap to make: one per frame or capture; its clip starts as the whole target at construction.
 class Raster {
 public:
     explicit Raster(Texture& target);
@@ -78,6 +79,8 @@ private:
     Texture* target_;
     std::vector<RectInt> clips_;
     std::vector<Tap> columns_;
+    std::vector<uint32_t> scratch_;  // bilinear rows: the blended source row, the gathered taps, the result
+    std::vector<uint16_t> weights_;
 };
 
 } // namespace engine
