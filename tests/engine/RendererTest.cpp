@@ -13,8 +13,9 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <filesystem>
-#include <unistd.h>
 
 using namespace engine;
 using namespace enginetest;
@@ -151,9 +152,8 @@ TEST_F(RendererTest, CaptureCropsClampsAndSeesChangesMadeThisFrame)
 TEST_F(RendererTest, CaptureToPngWritesAnRgbFileWithTheCroppedPixels)
 {
     Box("Red", *canvasRef, {0, 0}, {500, 500}, {1, 0, 0, 1});
-    auto dir = std::filesystem::temp_directory_path() / ("quillora-capture-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto path = dir / "shot.png";
+    testsupport::TempFolder dir("quillora-capture");
+    auto path = dir.path() / "shot.png";
     ASSERT_TRUE(ScreenCapture::CaptureToPng(path, RectInt{50, 140, 20, 10}));
     auto bytes = Files::ReadAllBytes(path);
     ASSERT_TRUE(bytes);
@@ -166,7 +166,6 @@ TEST_F(RendererTest, CaptureToPngWritesAnRgbFileWithTheCroppedPixels)
     EXPECT_TRUE(Same(decoded->pixels[2 * 20 + 10], {255, 0, 0, 255}));
     EXPECT_TRUE(Same(decoded->pixels[5 * 20 + 2], {0, 0, 0, 255}));
     EXPECT_TRUE(Same(decoded->pixels[0 * 20 + 10], {0, 0, 0, 255}));
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

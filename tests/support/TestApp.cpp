@@ -9,6 +9,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/TimeZone.h"
+#include "engine/gfx/Utf8.h"
 #include "engine/input/Input.h"
 #include "engine/io/Files.h"
 #include "engine/io/Prefs.h"
@@ -18,23 +19,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <unistd.h>
 
 namespace testsupport {
 
 namespace {
-
-std::filesystem::path FreshTempDir()
-{
-    static std::atomic<int> counter{0};
-    auto dir = std::filesystem::temp_directory_path() /
-               ("quillora-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 const char* LevelText(engine::LogLevel level)
 {
@@ -54,20 +43,13 @@ TestApp::TestApp(Options options) : options_(std::move(options))
 {
     dataDir_ = options_.dataDir;
     if (dataDir_.empty()) {
-        dataDir_ = FreshTempDir();
-        ownsDataDir_ = true;
+        ownedFolder_ = std::make_unique<TempFolder>("quillora-test");
+        dataDir_ = ownedFolder_->path();
     }
     Boot();
 }
 
-TestApp::~TestApp()
-{
-    Shutdown();
-    if (ownsDataDir_) {
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-}
+TestApp::~TestApp() { Shutdown(); }
 
 void TestApp::Boot()
 {
@@ -194,17 +176,7 @@ void TestApp::Click(std::string_view objectName)
 
 void TestApp::Type(std::string_view utf8)
 {
-    std::u32string text;
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : 3;
-        char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        text.push_back(cp);
-        i += extra + 1;
-    }
-    engine::Input::Type(text);
+    engine::Input::Type(engine::Utf8::Decode(utf8));
     RunFrames(1);
 }
 

@@ -2,10 +2,12 @@
 
 #include "engine/core/Subscription.h"
 #include "engine/core/Vec.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,7 +76,7 @@ private:
 
     Options options_;
     std::filesystem::path dataDir_;
-    bool ownsDataDir_ = false;
+    std::unique_ptr<TempFolder> ownedFolder_;
     std::vector<std::string> logLines_;
     engine::Subscription logSub_;
     engine::Vec2 pointer_;
