@@ -6,6 +6,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 
 #include <vector>
@@ -86,13 +87,14 @@ void App::Shutdown()
 
 void App::Reset()
 {
-    SceneManager::Reset(true);
+    SceneManager::Reset();
     RoutineScheduler::Reset();
     Invoker::Reset();
     MainThread::Clear();
     S().queued.clear();
     quitRequested_ = false;
     Time::Reset();
+    Screen::Reset();
 }
 
 } // namespace engine
