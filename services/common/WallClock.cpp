@@ -1,13 +1,9 @@
 #include "services/common/WallClock.h"
 
-#include <chrono>
+#include "engine/core/Clock.h"
 
 namespace services::common {
 
-int64_t WallClock::NowUnixMillis()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
+int64_t WallClock::NowUnixMillis() { return engine::Clock::NowUnixMillis(); }
 
 } // namespace services::common
