@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Tween.h"
 
 #include <vector>
 
@@ -95,6 +96,7 @@ void App::Reset()
     quitRequested_ = false;
     Time::Reset();
     Screen::Reset();
+    Tween::Reset();
 }
 
 } // namespace engine

@@ -1,0 +1,124 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace quillora {
+
+namespace {
+
+bool ParseSize(std::string_view text, int& w, int& h)
+{
+    auto x = text.find('x');
+    if (x == std::string_view::npos)
+        return false;
+    auto a = text.substr(0, x), b = text.substr(x + 1);
+    auto r1 = std::from_chars(a.data(), a.data() + a.size(), w);
+    auto r2 = std::from_chars(b.data(), b.data() + b.size(), h);
+    return r1.ec == std::errc{} && r1.ptr == a.data() + a.size() && r2.ec == std::errc{} &&
+           r2.ptr == b.data() + b.size() && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+
+template<class T>
+bool ParseNumber(std::string_view text, T& out)
+{
+    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return r.ec == std::errc{} && r.ptr == text.data() + text.size();
+}
+
+} // namespace
+
+std::string CommandLine::DefaultDataDir()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/quillora";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/quillora";
+    return "quillora-data";
+}
+
+std::string CommandLine::Usage()
+{
+    return "usage: quillora [options]\n"
+           "  --headless          run without a window (the default when no display can be opened)\n"
+           "  --seconds S         stop after S seconds\n"
+           "  --frames N          stop after N frames\n"
+           "  --screenshot PATH   write a PNG of the last frame to PATH on exit\n"
+           "  --data-dir DIR      the persistent data folder (default: " + DefaultDataDir() + ")\n"
+           "  --window WxH        window size in pixels (default 540x960)\n"
+           "  --screen WxH        logical screen size in pixels (default 1080x1920)\n"
+           "  --dpi N             screen density (default 420)\n"
+           "  --scene NAME        the scene to open first\n"
+           "  --tz ZONE           time zone as +HH:MM, -HH:MM or UTC (default: the system zone)\n"
+           "  --seed N            seed of the random source (default: from the clock)\n"
+           "  --help              this text\n";
+}
+
+engine::Result<CommandLine> CommandLine::Parse(int argc, char** argv)
+{
+    CommandLine cl;
+    cl.dataDir = DefaultDataDir();
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](std::string_view& out) -> bool {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--help" || arg == "-h") {
+            cl.help = true;
+        } else if (arg == "--headless") {
+            cl.headless = true;
+        } else if (arg == "--seconds") {
+            double s = 0;
+            if (!value(v) || !ParseNumber(v, s) || s < 0)
+                return engine::Fail("--seconds needs a number of seconds");
+            cl.seconds = s;
+        } else if (arg == "--frames") {
+            uint64_t n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n == 0)
+                return engine::Fail("--frames needs a positive whole number");
+            cl.frames = n;
+        } else if (arg == "--screenshot") {
+            if (!value(v) || v.empty())
+                return engine::Fail("--screenshot needs a file path");
+            cl.screenshot = v;
+        } else if (arg == "--data-dir") {
+            if (!value(v) || v.empty())
+                return engine::Fail("--data-dir needs a folder");
+            cl.dataDir = v;
+        } else if (arg == "--window") {
+            if (!value(v) || !ParseSize(v, cl.windowWidth, cl.windowHeight))
+                return engine::Fail("--window needs WIDTHxHEIGHT, e.g. 540x960");
+        } else if (arg == "--screen") {
+            if (!value(v) || !ParseSize(v, cl.screenWidth, cl.screenHeight))
+                return engine::Fail("--screen needs WIDTHxHEIGHT, e.g. 1080x1920");
+        } else if (arg == "--dpi") {
+            if (!value(v) || !ParseNumber(v, cl.dpi) || cl.dpi <= 0)
+                return engine::Fail("--dpi needs a positive number");
+        } else if (arg == "--scene") {
+            if (!value(v) || v.empty())
+                return engine::Fail("--scene needs a scene name");
+            cl.scene = v;
+        } else if (arg == "--tz") {
+            if (!value(v))
+                return engine::Fail("--tz needs a zone");
+            cl.timeZone = engine::TimeZone::Parse(v);
+            if (!cl.timeZone)
+                return engine::Fail("--tz needs +HH:MM, -HH:MM or UTC");
+        } else if (arg == "--seed") {
+            uint64_t seed = 0;
+            if (!value(v) || !ParseNumber(v, seed))
+                return engine::Fail("--seed needs a whole number");
+            cl.seed = seed;
+        } else {
+            return engine::Fail("unknown option " + std::string(arg));
+        }
+    }
+    return cl;
+}
+
+} // namespace quillora

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/core/Result.h"
+#include "engine/core/TimeZone.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quillora {
+
+// The options of the quillora executable.
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    std::optional<double> seconds;
+    std::optional<uint64_t> frames;
+    std::string screenshot;
+    std::string dataDir;
+    int windowWidth = 540;
+    int windowHeight = 960;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    float dpi = 420;
+    std::string scene;
+    std::optional<engine::TimeZone> timeZone;
+    std::optional<uint64_t> seed;
+
+    static engine::Result<CommandLine> Parse(int argc, char** argv);
+    static std::string Usage();
+    static std::string DefaultDataDir();
+};
+
+} // namespace quillora

@@ -1,0 +1,57 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using quillora::CommandLine;
+
+namespace {
+
+engine::Result<CommandLine> ParseArgs(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "quillora");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    return CommandLine::Parse(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandLine, ReadsEveryOption)
+{
+    auto cl = ParseArgs({"--headless", "--seconds", "1.5", "--frames", "30", "--screenshot", "out.png", "--data-dir",
+                         "/tmp/q", "--window", "400x700", "--screen", "720x1280", "--dpi", "320", "--scene", "Init",
+                         "--tz", "+05:30", "--seed", "42"});
+    ASSERT_TRUE(cl) << cl.error();
+    EXPECT_TRUE(cl->headless);
+    EXPECT_EQ(cl->seconds, 1.5);
+    EXPECT_EQ(cl->frames, 30u);
+    EXPECT_EQ(cl->screenshot, "out.png");
+    EXPECT_EQ(cl->dataDir, "/tmp/q");
+    EXPECT_EQ(cl->windowWidth, 400);
+    EXPECT_EQ(cl->windowHeight, 700);
+    EXPECT_EQ(cl->screenWidth, 720);
+    EXPECT_EQ(cl->screenHeight, 1280);
+    EXPECT_EQ(cl->dpi, 320);
+    EXPECT_EQ(cl->scene, "Init");
+    ASSERT_TRUE(cl->timeZone);
+    EXPECT_EQ(cl->timeZone->OffsetMinutesAt(0), 330);
+    EXPECT_EQ(cl->seed, 42u);
+}
+
+TEST(CommandLine, RejectsMalformedOptionsWithAClearMessage)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        {"--window", "400"}, {"--window", "0x700"}, {"--window", "400x700x2"}, {"--screen", "axb"},
+        {"--seconds"},       {"--seconds", "-1"},   {"--frames", "0"},         {"--frames", "ten"},
+        {"--tz", "Mars"},    {"--seed", "-3"},      {"--unknown"},             {"--scene"},
+    };
+    for (auto& args : bad) {
+        auto cl = ParseArgs(args);
+        ASSERT_FALSE(cl) << args[0];
+        EXPECT_NE(cl.error().find(args[0]), std::string::npos) << cl.error();
+    }
+}
+
+} // namespace
