@@ -1,9 +1,9 @@
 #include "services/auth/LocalAuth.h"
 
 #include "engine/core/Log.h"
+#include "engine/json/JsonView.h"
 #include "services/common/Deliver.h"
 #include "services/common/IdSource.h"
-#include "services/common/JsonFields.h"
 #include "services/common/ProviderToken.h"
 #include "services/common/WallClock.h"
 
@@ -47,18 +47,17 @@ engine::Json UserToJson(const UserInfo& u)
             {"providerData", providers}};
 }
 
-UserInfo UserFromJson(const engine::Json& j)
+UserInfo UserFromJson(engine::JsonView j)
 {
-    using namespace common;
     UserInfo u;
-    u.uid = TextField(j, "uid");
-    u.displayName = TextField(j, "displayName");
-    u.email = TextField(j, "email");
-    u.photoUrl = TextField(j, "photoUrl");
-    u.isAnonymous = BoolField(j, "isAnonymous");
-    for (auto& p : ArrayField(j, "providerData"))
-        u.providerData.push_back({TextField(p, "providerId"), TextField(p, "uid"), TextField(p, "displayName"),
-                                  TextField(p, "email"), TextField(p, "photoUrl")});
+    u.uid = j["uid"].Text();
+    u.displayName = j["displayName"].Text();
+    u.email = j["email"].Text();
+    u.photoUrl = j["photoUrl"].Text();
+    u.isAnonymous = j["isAnonymous"].AsBool();
+    for (auto p : j["providerData"].Values())
+        u.providerData.push_back({p["providerId"].Text(), p["uid"].Text(), p["displayName"].Text(), p["email"].Text(),
+                                  p["photoUrl"].Text()});
     return u;
 }
 
@@ -385,21 +384,21 @@ void LocalAuth::Load()
     auto document = file_.Load();
     if (!document)
         return;
-    using namespace common;
-    for (auto& u : ArrayField(*document, "users")) {
+    engine::JsonView saved(*document);
+    for (auto u : saved["users"].Values()) {
         UserInfo user = UserFromJson(u);
         if (!user.uid.empty() && !FindUser(user.uid))
             users_.push_back(std::move(user));
     }
-    for (auto& t : ArrayField(*document, "tokens")) {
-        std::string token = TextField(t, "token");
+    for (auto t : saved["tokens"].Values()) {
+        std::string token = t["token"].Text();
         if (!token.empty())
-            tokens_[token] = TokenEntry{TextField(t, "uid"), IntField(t, "expiresAt")};
+            tokens_[token] = TokenEntry{t["uid"].Text(), t["expiresAt"].AsLong()};
     }
-    std::string current = TextField(*document, "currentUid");
+    std::string current = saved["currentUid"].Text();
     if (!current.empty() && FindUser(current)) {
         currentUid_ = current;
-        cachedToken_ = TextField(*document, "cachedToken");
+        cachedToken_ = saved["cachedToken"].Text();
     }
 }
 

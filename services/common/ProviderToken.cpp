@@ -1,8 +1,8 @@
 #include "services/common/ProviderToken.h"
 
 #include "engine/json/Json.h"
+#include "engine/json/JsonView.h"
 #include "services/common/IdSource.h"
-#include "services/common/JsonFields.h"
 
 namespace services::common {
 
@@ -52,7 +52,7 @@ std::string ProviderToken::Issue(const ProviderAccount& account)
                             {"sub", account.accountId},
                             {"name", account.displayName},
                             {"email", account.email}};
-    return ToHex(payload.dump(-1, ' ', false, engine::Json::error_handler_t::replace)) + "." + IdSource::Hex(24);
+    return ToHex(engine::Dump(payload)) + "." + IdSource::Hex(24);
 }
 
 std::optional<ProviderAccount> ProviderToken::Read(std::string_view token)
@@ -63,11 +63,12 @@ std::optional<ProviderAccount> ProviderToken::Read(std::string_view token)
     auto text = FromHex(token.substr(0, dot));
     if (!text)
         return std::nullopt;
-    engine::Json payload = engine::Json::parse(*text, nullptr, false);
-    if (payload.is_discarded() || !payload.is_object())
+    auto parsed = engine::ParseJson(*text);
+    if (!parsed || !parsed->is_object())
         return std::nullopt;
-    ProviderAccount account{TextField(payload, "iss"), TextField(payload, "sub"), TextField(payload, "name"),
-                            TextField(payload, "email")};
+    engine::JsonView payload(*parsed);
+    ProviderAccount account{payload["iss"].Text(), payload["sub"].Text(), payload["name"].Text(),
+                            payload["email"].Text()};
     if (account.provider.empty() || account.accountId.empty())
         return std::nullopt;
     return account;

@@ -1,10 +1,7 @@
 #include "services/common/StateFile.h"
 
 #include "engine/core/Log.h"
-
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include "engine/io/Files.h"
 
 namespace services::common {
 
@@ -12,51 +9,29 @@ StateFile::StateFile(std::filesystem::path folder, std::string fileName) : path_
 
 std::optional<engine::Json> StateFile::Load() const
 {
-    if (path_.empty())
+    if (path_.empty() || !engine::Files::Exists(path_))
         return std::nullopt;
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec))
-        return std::nullopt;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
-        engine::Log::Warning("Cannot read " + path_.string());
+    auto text = engine::Files::ReadAllText(path_);
+    if (!text) {
+        engine::Log::Warning("Cannot read a state file: " + text.error());
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    engine::Json document = engine::Json::parse(text.str(), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        engine::Log::Warning("Ignoring a corrupt state file " + path_.string());
+    auto document = engine::ParseJson(*text);
+    if (!document || !document->is_object()) {
+        engine::Log::Warning("Ignoring a corrupt state file " + path_.string() +
+                             (document ? std::string() : ": " + document.error()));
         return std::nullopt;
     }
-    return document;
+    return std::move(document).value();
 }
 
 engine::Result<void> StateFile::Save(const engine::Json& document) const
 {
     if (path_.empty())
         return engine::Fail("No state file set");
-    std::error_code ec;
-    std::filesystem::create_directories(path_.parent_path(), ec);
-    if (ec)
-        return engine::Fail("Cannot create " + path_.parent_path().string() + ": " + ec.message());
-    auto temp = path_;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << document.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
-        out.flush();
-        if (!out) {
-            std::filesystem::remove(temp, ec);
-            return engine::Fail("Cannot write " + temp.string());
-        }
-    }
-    std::filesystem::rename(temp, path_, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return engine::Fail("Cannot replace " + path_.string() + ": " + ec.message());
-    }
-    return engine::Ok();
+    if (auto made = engine::Files::CreateFolder(path_.parent_path()); !made)
+        return made;
+    return engine::Files::WriteAtomic(path_, engine::Dump(document));
 }
 
 } // namespace services::common

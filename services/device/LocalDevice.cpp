@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/json/JsonView.h"
 #include "services/common/IdSource.h"
-#include "services/common/JsonFields.h"
 
 #include <system_error>
 
@@ -15,7 +15,7 @@ LocalDevice::LocalDevice(std::filesystem::path dataFolder)
     if (!dataFolder.empty())
         file = common::StateFile(std::move(dataFolder), "device.json");
     if (auto document = file.Load())
-        uniqueId_ = common::TextField(*document, "deviceId");
+        uniqueId_ = engine::JsonView(*document)["deviceId"].Text();
     if (uniqueId_.size() != 32) {
         uniqueId_ = common::IdSource::Hex(32);
         if (file.IsSet())

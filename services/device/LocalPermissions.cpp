@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "services/common/Deliver.h"
-#include "services/common/JsonFields.h"
 
 namespace services::device {
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/json/JsonView.h"
 #include "services/common/Deliver.h"
 #include "services/common/IdSource.h"
-#include "services/common/JsonFields.h"
 
 #include <memory>
 
@@ -29,7 +29,7 @@ LocalMessaging::LocalMessaging(std::filesystem::path dataFolder)
     if (!dataFolder.empty())
         file_ = common::StateFile(std::move(dataFolder), "messaging.json");
     if (auto document = file_.Load())
-        token_ = common::TextField(*document, "token");
+        token_ = engine::JsonView(*document)["token"].Text();
     if (token_.empty()) {
         MakeToken();
         Save();

@@ -3,8 +3,8 @@
 #include "engine/core/App.h"
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Log.h"
+#include "engine/json/JsonView.h"
 #include "services/common/Deliver.h"
-#include "services/common/JsonFields.h"
 #include "services/common/WallClock.h"
 
 #include <algorithm>
@@ -43,17 +43,16 @@ engine::Json EntryToJson(const LocalNotifications::Entry& e)
             {"intentData", e.notification.intentData}};
 }
 
-LocalNotifications::Entry EntryFromJson(const engine::Json& j)
+LocalNotifications::Entry EntryFromJson(engine::JsonView j)
 {
-    using namespace common;
     LocalNotifications::Entry e;
-    e.id = static_cast<int>(IntField(j, "id"));
-    e.channel = TextField(j, "channel");
-    e.notification.title = TextField(j, "title");
-    e.notification.text = TextField(j, "text");
-    e.notification.fireTimeUnixMs = IntField(j, "fireTime");
-    e.notification.autoCancel = BoolField(j, "autoCancel", true);
-    e.notification.intentData = TextField(j, "intentData");
+    e.id = j["id"].AsInt();
+    e.channel = j["channel"].Text();
+    e.notification.title = j["title"].Text();
+    e.notification.text = j["text"].Text();
+    e.notification.fireTimeUnixMs = j["fireTime"].AsLong();
+    e.notification.autoCancel = j["autoCancel"].IsNull() || j["autoCancel"].AsBool();
+    e.notification.intentData = j["intentData"].Text();
     return e;
 }
 
@@ -193,12 +192,12 @@ void LocalNotifications::Load()
     auto document = file_.Load();
     if (!document)
         return;
-    using namespace common;
-    nextId_ = std::max<int>(1, static_cast<int>(IntField(*document, "nextId", 1)));
-    permission_ = PermissionFromName(TextField(*document, "permission"));
-    for (auto& j : ArrayField(*document, "scheduled"))
+    engine::JsonView saved(*document);
+    nextId_ = std::max(1, saved["nextId"].AsInt());
+    permission_ = PermissionFromName(saved["permission"].Text());
+    for (auto j : saved["scheduled"].Values())
         scheduled_.push_back(EntryFromJson(j));
-    for (auto& j : ArrayField(*document, "tray"))
+    for (auto j : saved["tray"].Values())
         tray_.push_back(EntryFromJson(j));
     for (auto& e : scheduled_)
         nextId_ = std::max(nextId_, e.id + 1);
