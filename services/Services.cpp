@@ -7,6 +7,7 @@
 #include "services/auth/LocalAuth.h"
 #include "services/crash/LocalCrash.h"
 #include "services/device/LocalAccessTokenLogin.h"
+#include "services/device/LocalCropper.h"
 #include "services/device/LocalDevice.h"
 #include "services/device/LocalGallery.h"
 #include "services/device/LocalIdTokenSignIn.h"
@@ -33,6 +34,7 @@ struct Registry {
     std::shared_ptr<device::Device> device;
     std::shared_ptr<device::Permissions> permissions;
     std::shared_ptr<device::Gallery> gallery;
+    std::shared_ptr<device::Cropper> cropper;
     std::shared_ptr<device::IdTokenSignIn> googleSignIn;
     std::shared_ptr<device::IdTokenSignIn> appleSignIn;
     std::shared_ptr<device::AccessTokenLogin> facebookLogin;
@@ -71,6 +73,7 @@ notifications::Notifications& Services::Notifications() { return Get(&Registry::
 device::Device& Services::Device() { return Get(&Registry::device, "device"); }
 device::Permissions& Services::Permissions() { return Get(&Registry::permissions, "permissions"); }
 device::Gallery& Services::Gallery() { return Get(&Registry::gallery, "gallery"); }
+device::Cropper& Services::Cropper() { return Get(&Registry::cropper, "cropper"); }
 device::IdTokenSignIn& Services::GoogleSignIn() { return Get(&Registry::googleSignIn, "google sign-in"); }
 device::IdTokenSignIn& Services::AppleSignIn() { return Get(&Registry::appleSignIn, "apple sign-in"); }
 device::AccessTokenLogin& Services::FacebookLogin() { return Get(&Registry::facebookLogin, "facebook login"); }
@@ -92,6 +95,7 @@ void Services::SetPermissions(std::shared_ptr<device::Permissions> instance)
     R().permissions = std::move(instance);
 }
 void Services::SetGallery(std::shared_ptr<device::Gallery> instance) { R().gallery = std::move(instance); }
+void Services::SetCropper(std::shared_ptr<device::Cropper> instance) { R().cropper = std::move(instance); }
 void Services::SetGoogleSignIn(std::shared_ptr<device::IdTokenSignIn> instance)
 {
     R().googleSignIn = std::move(instance);
@@ -129,6 +133,7 @@ void Services::InstallDefaults(const std::filesystem::path& dataFolder)
     r.device = std::make_shared<device::LocalDevice>(dataFolder);
     r.permissions = std::make_shared<device::LocalPermissions>(dataFolder);
     r.gallery = std::make_shared<device::LocalGallery>();
+    r.cropper = std::make_shared<device::LocalCropper>();
     r.googleSignIn = std::make_shared<device::LocalIdTokenSignIn>(auth::Providers::Google);
     r.appleSignIn = std::make_shared<device::LocalIdTokenSignIn>(auth::Providers::Apple);
     r.facebookLogin = std::make_shared<device::LocalAccessTokenLogin>(auth::Providers::Facebook);

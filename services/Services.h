@@ -17,6 +17,7 @@ namespace device {
 class Device;
 class Permissions;
 class Gallery;
+class Cropper;
 class IdTokenSignIn;
 class AccessTokenLogin;
 } // namespace device
@@ -38,6 +39,7 @@ public:
     static device::Device& Device();
     static device::Permissions& Permissions();
     static device::Gallery& Gallery();
+    static device::Cropper& Cropper();
     static device::IdTokenSignIn& GoogleSignIn();
     static device::IdTokenSignIn& AppleSignIn();
     static device::AccessTokenLogin& FacebookLogin();
@@ -53,6 +55,7 @@ public:
     static void SetDevice(std::shared_ptr<device::Device> instance);
     static void SetPermissions(std::shared_ptr<device::Permissions> instance);
     static void SetGallery(std::shared_ptr<device::Gallery> instance);
+    static void SetCropper(std::shared_ptr<device::Cropper> instance);
     static void SetGoogleSignIn(std::shared_ptr<device::IdTokenSignIn> instance);
     static void SetAppleSignIn(std::shared_ptr<device::IdTokenSignIn> instance);
     static void SetFacebookLogin(std::shared_ptr<device::AccessTokenLogin> instance);

@@ -1,6 +1,7 @@
 #include "services/ads/LocalAds.h"
 #include "services/auth/LocalAuth.h"
 #include "services/device/LocalAccessTokenLogin.h"
+#include "services/device/LocalCropper.h"
 #include "services/device/LocalGallery.h"
 #include "services/device/LocalIdTokenSignIn.h"
 #include "services/device/LocalPermissions.h"
@@ -23,6 +24,8 @@ struct StandIns {
     notifications::LocalNotifications notifications;
     device::LocalPermissions permissions;
     device::LocalGallery gallery;
+    device::LocalCropper cropper;
+    engine::Texture picture{4, 3};
     device::LocalIdTokenSignIn google{auth::Providers::Google};
     device::LocalAccessTokenLogin facebook{auth::Providers::Facebook};
 };
@@ -83,6 +86,7 @@ std::vector<Call> Calls()
              return flag;
          }},
         {"gallery.PickImage", 1, [](StandIns& s, Owner o) { return Arrived(s.gallery.PickImage("image/*", "t", o)); }},
+        {"cropper.Crop", 1, [](StandIns& s, Owner o) { return Arrived(s.cropper.Crop(s.picture, {2, 2}, o)); }},
         {"google.SignIn", 1, [](StandIns& s, Owner o) { return Arrived(s.google.SignIn(o)); }},
         {"facebook.Init", 1, [](StandIns& s, Owner o) { return Arrived(s.facebook.Init(o)); }},
         {"facebook.LogIn", 1, [](StandIns& s, Owner o) { return Arrived(s.facebook.LogIn({}, o)); }},
