@@ -52,9 +52,11 @@ T& Get(std::shared_ptr<T> Registry::*slot, const char* name)
 {
     auto& r = R();
     if (!(r.*slot)) {
-        auto folder = r.dataFolder.empty() ? std::filesystem::temp_directory_path() / "quillora-services" : r.dataFolder;
-        engine::Log::Error(std::string("Services: ") + name + " asked for before any was installed; installing the "
-                                                              "stand-ins in " + folder.string());
+        auto folder = r.dataFolder;
+        if (folder.empty())
+            folder = std::filesystem::temp_directory_path() / "service-stand-ins";
+        engine::Log::Error(std::string("Services: ") + name +
+                           " asked for before any was installed; installing the stand-ins in " + folder.string());
         Services::InstallDefaults(folder);
     }
     return *(r.*slot);

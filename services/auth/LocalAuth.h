@@ -2,7 +2,7 @@
 
 #include "engine/core/Owner.h"
 #include "services/auth/Auth.h"
-#include "services/common/ProviderAccount.h"
+#include "services/common/ProviderScript.h"
 #include "services/common/StateFile.h"
 
 #include <cstdint>

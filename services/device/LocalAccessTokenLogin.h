@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/common/ProviderAccount.h"
+#include "services/common/ProviderScript.h"
 #include "services/device/AccessTokenLogin.h"
 
 #include <string>

@@ -44,7 +44,8 @@ TEST_F(DeviceTest, SharesClipboardUrlsAndVibrationsAreRecordedAndLogged)
     device.OpenUrl("https://example.org/store");
     device.Vibrate();
     device.Vibrate();
-    EXPECT_EQ(device.OpenedUrls(), (std::vector<std::string>{"mailto:support@example.org", "https://example.org/store"}));
+    EXPECT_EQ(device.OpenedUrls(),
+              (std::vector<std::string>{"mailto:support@example.org", "https://example.org/store"}));
     EXPECT_EQ(device.Vibrations(), 2);
     EXPECT_EQ(device.ClipboardWrites(), (std::vector<std::string>{"ROOM42"}));
     for (auto part : {"Look at this", "ROOM42", "mailto:support@example.org", "vibrate"})

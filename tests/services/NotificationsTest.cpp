@@ -23,8 +23,8 @@ protected:
         engine::Subscription focus, pause;
         AppJournal()
         {
-            focus = engine::App::FocusChanged().Add([this](bool on) { Note(std::string("focus:") + (on ? "true" : "false")); });
-            pause = engine::App::PauseChanged().Add([this](bool on) { Note(std::string("pause:") + (on ? "true" : "false")); });
+            focus = engine::App::FocusChanged().Add([this](bool on) { Note(on ? "focus:true" : "focus:false"); });
+            pause = engine::App::PauseChanged().Add([this](bool on) { Note(on ? "pause:true" : "pause:false"); });
         }
         void Note(const std::string& what) { lines.push_back(what + "@" + std::to_string(engine::Time::frameCount())); }
     };

@@ -25,7 +25,8 @@ protected:
     void Note(const std::string& what) { journal.push_back(what + "@" + std::to_string(engine::Time::frameCount())); }
     PermissionCallbacks Callbacks()
     {
-        return {[this](const std::string& n) { Note("granted " + n); }, [this](const std::string& n) { Note("denied " + n); },
+        return {[this](const std::string& n) { Note("granted " + n); },
+                [this](const std::string& n) { Note("denied " + n); },
                 [this](const std::string& n) { Note("dontAsk " + n); }};
     }
     static std::string At(const std::string& what, uint64_t frame) { return what + "@" + std::to_string(frame); }

@@ -32,7 +32,7 @@ protected:
         for (auto& c : name)
             if (c == '/')
                 c = '_';
-        folder = std::filesystem::temp_directory_path() / "quillora-standins" / name;
+        folder = std::filesystem::temp_directory_path() / "service-stand-in-tests" / name;
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
         std::filesystem::create_directories(folder, ec);

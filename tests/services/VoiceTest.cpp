@@ -29,7 +29,10 @@ public:
             out.push_back(std::string(AudioStateName(s)) + "@" + std::to_string(engine::Time::frameCount()));
         });
     }
-    static std::string At(const char* state, uint64_t frame) { return std::string(state) + "@" + std::to_string(frame); }
+    static std::string At(const char* state, uint64_t frame)
+    {
+        return std::string(state) + "@" + std::to_string(frame);
+    }
 };
 
 TEST_F(VoiceTest, ConnectGoesConnectingThenConnectedOnTheNextFrameAndDisconnectMirrorsIt)
