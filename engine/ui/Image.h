@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/gfx/FillMethod.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/ui/Graphic.h"
 
@@ -11,7 +12,7 @@ namespace engine {
 class Image : public Graphic {
 public:
     enum class Type { Simple, Sliced, Filled };
-    enum class FillMethod { Horizontal, Vertical, Radial360 };
+    using FillMethod = engine::FillMethod;  // the painter's own, so a fill passes straight through
 
     std::optional<Sprite> sprite;
     Type type = Type::Simple;

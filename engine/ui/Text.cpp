@@ -53,26 +53,43 @@ const TextLayout& Text::Layout()
         return layout_;
     if (built_ && !(built_->color == key.color))
         ClearCharacterColors();
-    if (!f) {
-        layout_ = TextLayout{};
-    } else {
-        TextLayoutSettings settings;
-        settings.color = color;
-        settings.fontSize = fontSize;
-        settings.bold = bold;
-        settings.underline = underline;
-        settings.size = key.size;
-        settings.horizontal = horizontal;
-        settings.vertical = vertical;
-        settings.wrap = wrap;
-        settings.richText = richText;
-        settings.lineSpacing = lineSpacing;
-        settings.icons = icons;
-        layout_ = TextLayout::Build(text_, settings, *f);
-    }
+    layout_ = f ? TextLayout::Build(text_, Settings(1, key.size), *f) : TextLayout{};
     built_ = std::move(key);
-    WriteAppliedColors();
+    WriteAppliedColors(layout_);
     return layout_;
+}
+
+TextLayoutSettings Text::Settings(float scale, Vec2 size) const
+{
+    TextLayoutSettings settings;
+    settings.color = color;
+    settings.fontSize = fontSize * scale;
+    settings.bold = bold;
+    settings.underline = underline;
+    settings.size = size * scale;
+    settings.horizontal = horizontal;
+    settings.vertical = vertical;
+    settings.wrap = wrap;
+    settings.richText = richText;
+    settings.lineSpacing = lineSpacing;
+    settings.icons = icons;
+    return settings;
+}
+
+const TextLayout& Text::ScreenLayout(float scale)
+{
+    const TextLayout& reference = Layout();
+    if (scale == 1)
+        return reference;
+    if (screenBuilt_ && screenScale_ == scale && *screenBuilt_ == *built_ && screenApplied_ == applied_)
+        return screenLayout_;
+    std::shared_ptr<Font> f = font ? font : Font::Default();
+    screenLayout_ = f ? TextLayout::Build(text_, Settings(scale, built_->size), *f) : TextLayout{};
+    screenBuilt_ = built_;
+    screenScale_ = scale;
+    screenApplied_ = applied_;
+    WriteAppliedColors(screenLayout_);
+    return screenLayout_;
 }
 
 void Text::ForceLayoutUpdate()
@@ -100,12 +117,12 @@ void Text::ApplyCharacterColors()
     for (auto& [index, c] : pending_)
         applied_[index] = c;
     pending_.clear();
-    WriteAppliedColors();
+    WriteAppliedColors(layout_);
 }
 
-void Text::WriteAppliedColors()
+void Text::WriteAppliedColors(TextLayout& layout)
 {
-    auto& chars = layout_.Characters();
+    auto& chars = layout.Characters();
     for (auto& [index, c] : applied_)
         if (index >= 0 && index < static_cast<int>(chars.size()))
             chars[static_cast<size_t>(index)].color = Color::FromColor32(c);

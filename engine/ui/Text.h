@@ -46,6 +46,8 @@ public:
     void ForceLayoutUpdate();
     Vec2 PreferredSize();
     const TextLayout& Layout();
+    // The same text laid out in screen pixels at the given canvas scale, for drawing; cached like Layout().
+    const TextLayout& ScreenLayout(float scale);
 
     Vec2 PreferredLayoutSize() override { return PreferredSize(); }
 
@@ -65,13 +67,18 @@ private:
     };
     Key CurrentKey(const Font* f) const;
     void ClearCharacterColors();
-    void WriteAppliedColors();
+    void WriteAppliedColors(TextLayout& layout);
+    TextLayoutSettings Settings(float scale, Vec2 size) const;
 
     std::string text_;
     TextLayout layout_;
     std::optional<Key> built_;
     std::map<int, Color32> pending_;
     std::map<int, Color32> applied_;
+    TextLayout screenLayout_;
+    std::optional<Key> screenBuilt_;
+    float screenScale_ = 0;
+    std::map<int, Color32> screenApplied_;
 };
 
 } // namespace engine
