@@ -1,5 +1,5 @@
 #include "engine/gfx/Font.h"
-#include "engine/gfx/Image.h"
+#include "engine/gfx/Picture.h"
 #include "engine/gfx/Raster.h"
 #include "engine/gfx/TextLayout.h"
 
@@ -67,10 +67,10 @@ const Texture& SharedDrawing()
 
 void BM_EncodePngDrawing(benchmark::State& state)
 {
-    const Image image = Image::FromTexture(SharedDrawing());
+    const Picture image = Picture::FromTexture(SharedDrawing());
     size_t bytes = 0;
     for (auto _ : state) {
-        auto png = Image::EncodePng(image, Channels::RGB);
+        auto png = Picture::EncodePng(image, Channels::RGB);
         bytes = png->size();
         benchmark::DoNotOptimize(png);
     }
@@ -80,9 +80,9 @@ BENCHMARK(BM_EncodePngDrawing)->Unit(benchmark::kMillisecond);
 
 void BM_DecodePngDrawing(benchmark::State& state)
 {
-    const Bytes png = Image::EncodePng(Image::FromTexture(SharedDrawing()), Channels::RGB).value();
+    const Bytes png = Picture::EncodePng(Picture::FromTexture(SharedDrawing()), Channels::RGB).value();
     for (auto _ : state) {
-        auto image = Image::Decode(png);
+        auto image = Picture::Decode(png);
         benchmark::DoNotOptimize(image);
     }
 }

@@ -1,5 +1,6 @@
 #include "engine/core/DateTime.h"
 
+#include "engine/core/CivilDate.h"
 #include "engine/core/Clock.h"
 
 #include <array>
@@ -21,22 +22,10 @@ constexpr int64_t kDaysFrom0001To1970 = DateTime::kUnixEpochTicks / DateTime::kT
 constexpr int kMaxFractionDigits = 7;
 constexpr int64_t kPow10[kMaxFractionDigits + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
-int64_t FloorDiv(int64_t a, int64_t b)
-{
-    int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
+using civil::FloorDiv;
 
-// Days since 0001-01-01 of a proleptic Gregorian date (the civil-from-days pair works in eras of 400 years).
-int64_t DaysFromCivil(int64_t y, int m, int d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468 + kDaysFrom0001To1970;
-}
+// Days since 0001-01-01 of a proleptic Gregorian date.
+int64_t DaysFromCivil(int64_t y, int m, int d) { return civil::DaysFromCivil(y, m, d) + kDaysFrom0001To1970; }
 
 struct Civil {
     int64_t year;

@@ -112,24 +112,7 @@ void Lifecycle::Activate(GameObject& root)
         return;
     std::vector<Ref<Component>> list;
     Collect(root, true, list);
-    for (auto& ref : list) {
-        Component* c = ref.get();
-        if (!c || c->awoken_ || !c->gameObject().ActiveInHierarchy())
-            continue;
-        c->awoken_ = true;
-        c->wokeInFrame_ = Time::frameCount();
-        Guard("Awake", *c, [&] {
-            c->EngineAwake();
-            c->Awake();
-        });
-    }
-    for (auto& ref : list) {
-        Component* c = ref.get();
-        if (!c || !c->isActiveAndEnabled() || c->enableCalled_)
-            continue;
-        c->enableCalled_ = true;
-        Guard("OnEnable", *c, [&] { c->OnEnable(); });
-    }
+    Wake(list);
 }
 
 void Lifecycle::Deactivate(GameObject& root)
@@ -150,10 +133,16 @@ void Lifecycle::Deactivate(GameObject& root)
 
 void Lifecycle::WakeScene(Scene& scene)
 {
-    // One activation for the whole scene: every Awake, then every OnEnable.
+    // One activation for the whole scene.
     std::vector<Ref<Component>> list;
     for (auto& root : scene.roots())
         Collect(*root, true, list);
+    Wake(list);
+}
+
+void Lifecycle::Wake(std::vector<Ref<Component>>& list)
+{
+    // Every Awake first, then every OnEnable, so an OnEnable can use any sibling's Instance.
     for (auto& ref : list) {
         Component* c = ref.get();
         if (!c || c->awoken_ || !c->gameObject().ActiveInHierarchy())

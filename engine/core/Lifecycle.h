@@ -65,6 +65,7 @@ public:
     static void TearDown(Scene& scene);
 
 private:
+    static void Wake(std::vector<Ref<Component>>& list);
     static void DisableAndDestroy(std::vector<Ref<Component>>& list);
     static inline int buildDepth_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "engine/core/TimeZone.h"
 
+#include "engine/core/CivilDate.h"
+
 #include <ctime>
 
 namespace engine {
@@ -9,22 +11,10 @@ namespace {
 constexpr int64_t kMillisPerMinute = 60'000;
 constexpr int64_t kMillisPerDay = 86'400'000;
 
-int64_t FloorDiv(int64_t a, int64_t b)
-{
-    int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
+using civil::FloorDiv;
 
-// Days since 1970-01-01 of a proleptic Gregorian date; the arithmetic half of timegm without its global state.
-int64_t DaysFromCivil(int64_t y, int m, int d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
+// The arithmetic half of timegm, without its global state.
+using civil::DaysFromCivil;
 
 int SystemOffsetMinutes(int64_t unixMillis)
 {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Vec.h"
 #include "engine/gfx/Color.h"
+#include "engine/gfx/FillMethod.h"
 #include "engine/gfx/Font.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/TextLayout.h"
@@ -12,7 +13,7 @@
 
 namespace engine {
 
-enum class FillMethod { Horizontal, Vertical, Radial360 };
+
 
 // How much of an image a filled draw shows. origin: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
 // Radial360 0 bottom, 1 right, 2 top, 3 left (the direction the sweep starts from, around the rect's centre).

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/gfx/Assets.h"
-#include "engine/gfx/Image.h"
+#include "engine/gfx/Picture.h"
 
 namespace engine {
 
@@ -57,7 +57,7 @@ Sprite* SpriteLibrary::Get(std::string_view name)
     auto bytes = Assets::ReadFile(*file);
     if (!bytes)
         return nullptr;  // no such file: not an error, callers branch on Has
-    auto image = Image::Decode(*bytes);
+    auto image = Picture::Decode(*bytes);
     if (!image) {
         Log::Warning("SpriteLibrary: cannot decode " + file->string() + ": " + image.error());
         failed_.insert(key);

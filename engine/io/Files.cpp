@@ -21,7 +21,14 @@ fs::path& DataPath()
     return path;
 }
 
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quote(const fs::path& path)
+{
+    // Built by appending: g++ 12 warns falsely (-Wrestrict) on "'" + string at -O2.
+    std::string quoted(1, '\'');
+    quoted += path.string();
+    quoted += '\'';
+    return quoted;
+}
 
 Error FailWith(const char* what, const fs::path& path, const std::error_code& ec)
 {

@@ -3,6 +3,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Screen.h"
 #include "engine/gfx/Texture.h"
+#include "engine/gfx/Utf8.h"
 #include "engine/input/Input.h"
 
 #include <SDL2/SDL.h>
@@ -12,38 +13,6 @@
 #include <vector>
 
 namespace engine {
-
-namespace {
-
-// Decodes the UTF-8 of an SDL text event into code points; malformed bytes are skipped.
-std::u32string DecodeUtf8(const char* s)
-{
-    std::u32string out;
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        char32_t c = *p;
-        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0) {
-            ++p;
-            continue;
-        }
-        c = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-        ++p;
-        bool ok = true;
-        for (int i = 0; i < extra; ++i, ++p) {
-            if ((*p & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (*p & 0x3F);
-        }
-        if (ok)
-            out.push_back(c);
-    }
-    return out;
-}
-
-} // namespace
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
@@ -131,7 +100,7 @@ void Window::PollEvents()
             break;
         case SDL_MOUSEMOTION: Input::PointerMove(impl_->ToScreen(e.motion.x, e.motion.y)); break;
         case SDL_MOUSEWHEEL: Input::Scroll(static_cast<float>(e.wheel.y)); break;
-        case SDL_TEXTINPUT: Input::Type(DecodeUtf8(e.text.text)); break;
+        case SDL_TEXTINPUT: Input::Type(Utf8::Decode(e.text.text)); break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
                 Input::KeyBack();

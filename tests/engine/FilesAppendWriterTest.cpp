@@ -1,6 +1,8 @@
 #include "engine/io/AppendWriter.h"
 #include "engine/io/Files.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,19 +18,15 @@ class AppendWriterTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "quillora-append-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         Files::SetPersistentDataPath(root_);
     }
     void TearDown() override
     {
         Files::SetPersistentDataPath({});
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
-    fs::path root_;
+    testsupport::TempFolder folder_{"quillora-append"};
+    fs::path root_ = folder_.path();
 };
 
 TEST_F(AppendWriterTest, EveryLineIsVisibleToReadersWhileTheFileIsOpen)

@@ -1,5 +1,7 @@
 #include "engine/io/Files.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,21 +25,17 @@ class FilesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "quillora-files-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         Files::SetPersistentDataPath(root_);
     }
     void TearDown() override
     {
         Files::SetPersistentDataPath({});
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
     std::string Read(const fs::path& p) { return Files::ReadAllText(p).value_or("<unreadable>"); }
 
-    fs::path root_;
+    testsupport::TempFolder folder_{"quillora-files"};
+    fs::path root_ = folder_.path();
 };
 
 struct NameCase {

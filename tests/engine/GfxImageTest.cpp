@@ -1,4 +1,4 @@
-#include "engine/gfx/Image.h"
+#include "engine/gfx/Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@ constexpr Color32 kRed(255, 0, 0, 255);
 constexpr Color32 kBlue(0, 0, 255, 255);
 
 // A picture with a distinct value in every pixel and varied alpha.
-Image Gradient(int w, int h)
+Picture Gradient(int w, int h)
 {
-    Image image(w, h);
+    Picture image(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             image.SetPixel(x, y, Color32(static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 11),
@@ -101,10 +101,10 @@ void ExpectNear(Color32 actual, Color32 expected, int tolerance, const char* wha
 
 TEST(GfxImage, PngRoundTripKeepsEveryPixel)
 {
-    const Image original = Gradient(13, 9);
-    auto png = Image::EncodePng(original, Channels::RGBA);
+    const Picture original = Gradient(13, 9);
+    auto png = Picture::EncodePng(original, Channels::RGBA);
     ASSERT_TRUE(png.ok()) << png.error();
-    auto decoded = Image::Decode(*png);
+    auto decoded = Picture::Decode(*png);
     ASSERT_TRUE(decoded.ok()) << decoded.error();
     EXPECT_EQ(decoded->width, 13);
     EXPECT_EQ(decoded->height, 9);
@@ -112,7 +112,7 @@ TEST(GfxImage, PngRoundTripKeepsEveryPixel)
     EXPECT_EQ(decoded->pixels, original.pixels);
 
     // RGB drops alpha and decodes opaque.
-    auto rgb = Image::Decode(Image::EncodePng(original, Channels::RGB).value()).value();
+    auto rgb = Picture::Decode(Picture::EncodePng(original, Channels::RGB).value()).value();
     EXPECT_EQ(rgb.channels, 3);
     for (size_t i = 0; i < rgb.pixels.size(); ++i) {
         const Color32 o = original.pixels[i];
@@ -131,17 +131,17 @@ TEST(GfxImage, FilesAreTopDownAndMemoryBottomUp)
         rgba[4 * i + 2] = top ? 0 : 255;
         rgba[4 * i + 3] = 255;
     }
-    auto decoded = Image::Decode(PngFromTopDownRows(w, h, rgba)).value();
+    auto decoded = Picture::Decode(PngFromTopDownRows(w, h, rgba)).value();
     for (int x = 0; x < w; ++x) {
         EXPECT_EQ(decoded.GetPixel(x, h - 1), kRed);
         EXPECT_EQ(decoded.GetPixel(x, 0), kBlue);
     }
 
     // Encoding: our top row (y = height - 1) is the file's first row.
-    Image image(2, 2, 4, kBlue);
+    Picture image(2, 2, 4, kBlue);
     image.SetPixel(0, 1, kRed);
     int fw = 0, fh = 0;
-    const auto file = ReadPngTopDown(Image::EncodePng(image, Channels::RGB).value(), fw, fh);
+    const auto file = ReadPngTopDown(Picture::EncodePng(image, Channels::RGB).value(), fw, fh);
     ASSERT_EQ(fw, 2);
     ASSERT_EQ(fh, 2);
     EXPECT_EQ(file[0], 255);  // first pixel of the first file row: red
@@ -152,7 +152,7 @@ TEST(GfxImage, FilesAreTopDownAndMemoryBottomUp)
 
 TEST(GfxImage, JpegDecodesWithApproximateColoursAndOrientation)
 {
-    auto decoded = Image::Decode(JpegRedOverBlue(32, 16));
+    auto decoded = Picture::Decode(JpegRedOverBlue(32, 16));
     ASSERT_TRUE(decoded.ok()) << decoded.error();
     EXPECT_EQ(decoded->width, 32);
     EXPECT_EQ(decoded->height, 16);
@@ -161,18 +161,18 @@ TEST(GfxImage, JpegDecodesWithApproximateColoursAndOrientation)
     ExpectNear(decoded->GetPixel(5, 1), kBlue, 12, "bottom is blue");
 
     // Our own encoder agrees on orientation.
-    Image image(16, 16, 4, kBlue);
+    Picture image(16, 16, 4, kBlue);
     for (int y = 8; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             image.SetPixel(x, y, kRed);
-    auto again = Image::Decode(Image::EncodeJpeg(image, 90).value()).value();
+    auto again = Picture::Decode(Picture::EncodeJpeg(image, 90).value()).value();
     ExpectNear(again.GetPixel(3, 13), kRed, 12, "re-encoded top");
     ExpectNear(again.GetPixel(3, 2), kBlue, 12, "re-encoded bottom");
 }
 
 TEST(GfxImage, CorruptDataIsAFailure)
 {
-    const Bytes png = Image::EncodePng(Gradient(40, 30), Channels::RGBA).value();
+    const Bytes png = Picture::EncodePng(Gradient(40, 30), Channels::RGBA).value();
     const Bytes jpeg = JpegRedOverBlue(64, 64);
     auto truncated = [](Bytes b, size_t keep) {
         b.resize(keep);
@@ -199,29 +199,29 @@ TEST(GfxImage, CorruptDataIsAFailure)
         {"jpeg cut in the scan", truncated(jpeg, jpeg.size() * 2 / 3)},
     };
     for (const auto& c : cases) {
-        auto result = Image::Decode(c.bytes);
+        auto result = Picture::Decode(c.bytes);
         EXPECT_FALSE(result.ok()) << c.name;
         EXPECT_FALSE(result.error().empty()) << c.name;
     }
-    EXPECT_FALSE(Image::EncodePng(Image(), Channels::RGB).ok());
-    EXPECT_FALSE(Image::EncodeJpeg(Image(), 80).ok());
+    EXPECT_FALSE(Picture::EncodePng(Picture(), Channels::RGB).ok());
+    EXPECT_FALSE(Picture::EncodeJpeg(Picture(), 80).ok());
 }
 
 TEST(GfxImage, MaxSideCapsTheLongestSide)
 {
-    const Bytes png = Image::EncodePng(Image(400, 200, 4, kRed), Channels::RGB).value();
+    const Bytes png = Picture::EncodePng(Picture(400, 200, 4, kRed), Channels::RGB).value();
     struct Case {
         int maxSide, w, h;
     };
     for (const Case c : {Case{0, 400, 200}, Case{400, 400, 200}, Case{1000, 400, 200}, Case{100, 100, 50},
                          Case{150, 150, 75}, Case{3, 3, 2}}) {
-        auto image = Image::Decode(png, c.maxSide).value();
+        auto image = Picture::Decode(png, c.maxSide).value();
         EXPECT_EQ(image.width, c.w) << c.maxSide;
         EXPECT_EQ(image.height, c.h) << c.maxSide;
         EXPECT_EQ(image.GetPixel(image.width / 2, image.height / 2), kRed) << c.maxSide;
     }
     // JPEG takes the decoder's own down-scaling first, then resamples to the exact size.
-    auto jpeg = Image::Decode(JpegRedOverBlue(800, 600), 150).value();
+    auto jpeg = Picture::Decode(JpegRedOverBlue(800, 600), 150).value();
     EXPECT_EQ(jpeg.width, 150);
     EXPECT_EQ(jpeg.height, 113);
     ExpectNear(jpeg.GetPixel(75, 100), kRed, 16, "scaled top");
@@ -230,7 +230,7 @@ TEST(GfxImage, MaxSideCapsTheLongestSide)
 
 TEST(GfxImage, CropClampsToTheImage)
 {
-    const Image image = Gradient(10, 8);
+    const Picture image = Gradient(10, 8);
     struct Case {
         RectInt rect;
         RectInt kept;  // in source coordinates
@@ -241,7 +241,7 @@ TEST(GfxImage, CropClampsToTheImage)
         {{3, 3, 0, 2}, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
-        const Image crop = Image::Crop(image, c.rect);
+        const Picture crop = Picture::Crop(image, c.rect);
         ASSERT_EQ(crop.width, c.kept.width);
         ASSERT_EQ(crop.height, c.kept.height);
         for (int y = 0; y < crop.height; ++y)
@@ -253,23 +253,23 @@ TEST(GfxImage, CropClampsToTheImage)
 TEST(GfxImage, ResizeIsBilinearAndAlphaWeighted)
 {
     // 2x1 black|white stretched to 4x1: samples at 1/8, 3/8, 5/8, 7/8 of the width.
-    Image bw(2, 1, 4);
+    Picture bw(2, 1, 4);
     bw.SetPixel(0, 0, Color32(0, 0, 0, 255));
     bw.SetPixel(1, 0, Color32(255, 255, 255, 255));
-    const Image wide = Image::Resize(bw, 4, 1);
+    const Picture wide = Picture::Resize(bw, 4, 1);
     const uint8_t expected[4] = {0, 64, 191, 255};
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(wide.GetPixel(x, 0).r, expected[x]) << x;
 
     // Shrinking a flat picture keeps its colour; transparent neighbours lend no colour, only transparency.
-    EXPECT_EQ(Image::Resize(Image(9, 7, 4, Color32(10, 200, 30, 255)), 4, 3).GetPixel(1, 1),
+    EXPECT_EQ(Picture::Resize(Picture(9, 7, 4, Color32(10, 200, 30, 255)), 4, 3).GetPixel(1, 1),
               Color32(10, 200, 30, 255));
-    Image halo(2, 1, 4);
+    Picture halo(2, 1, 4);
     halo.SetPixel(0, 0, Color32(255, 0, 0, 255));
     halo.SetPixel(1, 0, Color32(0, 255, 0, 0));
-    const Color32 mid = Image::Resize(halo, 3, 1).GetPixel(1, 0);
+    const Color32 mid = Picture::Resize(halo, 3, 1).GetPixel(1, 0);
     EXPECT_EQ(mid, Color32(255, 0, 0, 128));
 
-    EXPECT_TRUE(Image::Resize(bw, 0, 5).Empty());
-    EXPECT_TRUE(Image::Resize(Image(), 3, 3).Empty());
+    EXPECT_TRUE(Picture::Resize(bw, 0, 5).Empty());
+    EXPECT_TRUE(Picture::Resize(Picture(), 3, 3).Empty());
 }

@@ -1,5 +1,5 @@
 #include "engine/gfx/Assets.h"
-#include "engine/gfx/Image.h"
+#include "engine/gfx/Picture.h"
 #include "engine/gfx/SpriteLibrary.h"
 #include "engine/gfx/Texture.h"
 
@@ -81,7 +81,7 @@ TEST(GfxTexture, ImageConversionKeepsPixels)
 {
     Texture t(2, 2);
     t.SetPixel(0, 1, Color32(10, 20, 30, 40));
-    const Image image = Image::FromTexture(t);
+    const Picture image = Picture::FromTexture(t);
     EXPECT_EQ(image.width, 2);
     EXPECT_EQ(image.GetPixel(0, 1), Color32(10, 20, 30, 40));
     const Texture back = image.ToTexture();
@@ -90,9 +90,9 @@ TEST(GfxTexture, ImageConversionKeepsPixels)
 
 TEST_F(GfxAssets, SpriteLibraryHasExactlyRegisteredNamesAndExistingFiles)
 {
-    Image image(3, 2, 4, Color32(0, 0, 255, 255));
+    Picture image(3, 2, 4, Color32(0, 0, 255, 255));
     image.SetPixel(0, 1, Color32(255, 0, 0, 255));
-    Write("Avatars/7.png", Image::EncodePng(image, Channels::RGBA).value());
+    Write("Avatars/7.png", Picture::EncodePng(image, Channels::RGBA).value());
     Write("Avatars/broken.png", Bytes{1, 2, 3, 4});
 
     SpriteLibrary library(root);

@@ -4,8 +4,9 @@
 #include "engine/io/Prefs.h"
 #include "engine/io/PrefsAutoSave.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <filesystem>
-#include <unistd.h>
 
 using namespace engine;
 using namespace enginetest;
@@ -17,26 +18,16 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("quillora-autosave-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Files::SetPersistentDataPath(dir);
+        Files::SetPersistentDataPath(folder.path());
         Prefs::Load();
         PrefsAutoSave::Install();
-    }
-    void TearDown() override
-    {
-        EngineTest::TearDown();
-        std::filesystem::remove_all(dir);
     }
     bool SavedOnDisk()
     {
         Prefs::Load();  // what a restarted process would read
         return Prefs::GetInt("coins", -1) == 7;
     }
-    std::filesystem::path dir;
+    testsupport::TempFolder folder{"quillora-autosave"};
 };
 
 TEST_F(PrefsAutoSaveTest, PauseWritesTheStoreResumeDoesNot)

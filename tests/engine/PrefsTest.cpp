@@ -3,6 +3,8 @@
 #include "engine/io/Prefs.h"
 #include "engine/json/JsonView.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -23,9 +25,6 @@ class PrefsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "quillora-prefs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         Files::SetPersistentDataPath(root_);
         Prefs::Load();
         logs_ = Log::AddListener([this](const std::string& message, const std::string&, LogLevel level) {
@@ -35,10 +34,8 @@ protected:
     void TearDown() override
     {
         logs_.Reset();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-        Files::SetPersistentDataPath(root_);
-        Prefs::Load();  // the folder is gone: leaves an empty store for whatever runs next in this process
+        Files::SetPersistentDataPath(root_ / "missing");
+        Prefs::Load();  // no file there: leaves an empty store for whatever runs next in this process
         Files::SetPersistentDataPath({});
     }
 
@@ -56,7 +53,8 @@ protected:
         LogLevel level;
         std::string message;
     };
-    fs::path root_;
+    testsupport::TempFolder folder_{"quillora-prefs"};
+    fs::path root_ = folder_.path();
     std::vector<Line> lines_;
     Subscription logs_;
 };

@@ -2,6 +2,8 @@
 #include "engine/io/Files.h"
 #include "engine/io/Zip.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -19,16 +21,11 @@ class ZipTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "quillora-zip-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         Files::SetPersistentDataPath(root_);
     }
     void TearDown() override
     {
         Files::SetPersistentDataPath({});
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
     void Write(const std::string& relative, const std::string& text)
@@ -48,7 +45,8 @@ protected:
 
     static std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-    fs::path root_;
+    testsupport::TempFolder folder_{"quillora-zip"};
+    fs::path root_ = folder_.path();
 };
 
 TEST_F(ZipTest, FolderTreeRoundTripsWithSortedSlashNamesAndDeflatedEntries)

@@ -1,4 +1,4 @@
-#include "engine/gfx/Image.h"
+#include "engine/gfx/Picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +52,7 @@ void PngRead(png_structp png, png_bytep out, size_t count)
     state->pos += count;
 }
 
-bool DecodePngInto(PngReader& reader, Image& out, std::vector<png_bytep>& rows)
+bool DecodePngInto(PngReader& reader, Picture& out, std::vector<png_bytep>& rows)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, PngOnError, PngOnWarning);
     if (!png) {
@@ -204,7 +204,7 @@ void InstallJpegErrors(JpegErrors& errors, jpeg_error_mgr*& slot)
 }
 
 bool DecodeJpegInto(const uint8_t* data, size_t size, int maxSide, jpeg_decompress_struct& cinfo,
-                    JpegErrors& errors, Image& out)
+                    JpegErrors& errors, Picture& out)
 {
     InstallJpegErrors(errors, cinfo.err);
     if (setjmp(errors.jump)) {
@@ -261,7 +261,7 @@ bool DecodeJpegInto(const uint8_t* data, size_t size, int maxSide, jpeg_decompre
     return true;
 }
 
-bool EncodeJpegInto(const Image& image, int quality, jpeg_compress_struct& cinfo, JpegErrors& errors,
+bool EncodeJpegInto(const Picture& image, int quality, jpeg_compress_struct& cinfo, JpegErrors& errors,
                     unsigned char*& buffer, unsigned long& size)
 {
     InstallJpegErrors(errors, cinfo.err);
@@ -293,9 +293,9 @@ bool EncodeJpegInto(const Image& image, int quality, jpeg_compress_struct& cinfo
 
 // Averages 2x2 blocks, weighting colour by alpha; used before the final bilinear step so a large reduction
 // does not skip most source pixels.
-Image HalveImage(const Image& src)
+Picture HalveImage(const Picture& src)
 {
-    Image out(src.width / 2, src.height / 2, src.channels);
+    Picture out(src.width / 2, src.height / 2, src.channels);
     for (int y = 0; y < out.height; ++y) {
         const Color32* r0 = src.pixels.data() + static_cast<size_t>(2 * y) * src.width;
         const Color32* r1 = r0 + src.width;
@@ -320,7 +320,7 @@ Image HalveImage(const Image& src)
     return out;
 }
 
-Image FitWithin(Image image, int maxSide)
+Picture FitWithin(Picture image, int maxSide)
 {
     const int longest = std::max(image.width, image.height);
     if (maxSide <= 0 || longest <= maxSide)
@@ -332,38 +332,38 @@ Image FitWithin(Image image, int maxSide)
         image = HalveImage(image);
     if (image.width == tw && image.height == th)
         return image;
-    return Image::Resize(image, tw, th);
+    return Picture::Resize(image, tw, th);
 }
 
 } // namespace
 
-Image::Image(int w, int h, int channelCount, Color32 fill)
+Picture::Picture(int w, int h, int channelCount, Color32 fill)
     : width(std::max(w, 0)), height(std::max(h, 0)), channels(channelCount),
       pixels(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)), fill)
 {
 }
 
-Color32 Image::GetPixel(int x, int y) const
+Color32 Picture::GetPixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return {0, 0, 0, 0};
     return pixels[static_cast<size_t>(y) * width + x];
 }
 
-void Image::SetPixel(int x, int y, Color32 color)
+void Picture::SetPixel(int x, int y, Color32 color)
 {
     if (x >= 0 && y >= 0 && x < width && y < height)
         pixels[static_cast<size_t>(y) * width + x] = color;
 }
 
-Result<Image> Image::Decode(std::span<const uint8_t> bytes, int maxSide)
+Result<Picture> Picture::Decode(std::span<const uint8_t> bytes, int maxSide)
 {
     static const uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSignature, 8) == 0) {
         PngReader reader;
         reader.data = bytes.data();
         reader.size = bytes.size();
-        Image image;
+        Picture image;
         std::vector<png_bytep> rows;
         if (!DecodePngInto(reader, image, rows))
             return Fail(std::string("PNG decode failed: ") + reader.error);
@@ -372,7 +372,7 @@ Result<Image> Image::Decode(std::span<const uint8_t> bytes, int maxSide)
     if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
         jpeg_decompress_struct cinfo{};
         JpegErrors errors{};
-        Image image;
+        Picture image;
         if (!DecodeJpegInto(bytes.data(), bytes.size(), maxSide, cinfo, errors, image))
             return Fail(std::string("JPEG decode failed: ") + errors.message);
         if (errors.truncated)
@@ -382,7 +382,7 @@ Result<Image> Image::Decode(std::span<const uint8_t> bytes, int maxSide)
     return Fail("not a PNG or JPEG file");
 }
 
-Result<Bytes> Image::EncodePng(const Image& image, Channels channels)
+Result<Bytes> Picture::EncodePng(const Picture& image, Channels channels)
 {
     if (image.Empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height)
         return Fail("PNG encode: empty image");
@@ -415,7 +415,7 @@ Result<Bytes> Image::EncodePng(const Image& image, Channels channels)
     return out;
 }
 
-Result<Bytes> Image::EncodeJpeg(const Image& image, int quality)
+Result<Bytes> Picture::EncodeJpeg(const Picture& image, int quality)
 {
     if (image.Empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height)
         return Fail("JPEG encode: empty image");
@@ -433,30 +433,30 @@ Result<Bytes> Image::EncodeJpeg(const Image& image, int quality)
     return out;
 }
 
-Image Image::Crop(const Image& image, RectInt rect)
+Picture Picture::Crop(const Picture& image, RectInt rect)
 {
     const int x0 = std::max(rect.x, 0), y0 = std::max(rect.y, 0);
     const int x1 = std::min(rect.xMax(), image.width), y1 = std::min(rect.yMax(), image.height);
     if (x1 <= x0 || y1 <= y0) {
-        Image empty;
+        Picture empty;
         empty.channels = image.channels;
         return empty;
     }
-    Image out(x1 - x0, y1 - y0, image.channels);
+    Picture out(x1 - x0, y1 - y0, image.channels);
     for (int y = y0; y < y1; ++y)
         std::copy_n(image.pixels.data() + static_cast<size_t>(y) * image.width + x0, out.width,
                     out.pixels.data() + static_cast<size_t>(y - y0) * out.width);
     return out;
 }
 
-Image Image::Resize(const Image& image, int width, int height)
+Picture Picture::Resize(const Picture& image, int width, int height)
 {
     if (width <= 0 || height <= 0 || image.Empty()) {
-        Image empty;
+        Picture empty;
         empty.channels = image.channels;
         return empty;
     }
-    Image out(width, height, image.channels);
+    Picture out(width, height, image.channels);
     struct Tap {
         int i0, i1;
         float f;
@@ -501,9 +501,9 @@ Image Image::Resize(const Image& image, int width, int height)
     return out;
 }
 
-Image Image::FromTexture(const Texture& texture)
+Picture Picture::FromTexture(const Texture& texture)
 {
-    Image out;
+    Picture out;
     out.width = texture.width();
     out.height = texture.height();
     out.channels = 4;
@@ -511,7 +511,7 @@ Image Image::FromTexture(const Texture& texture)
     return out;
 }
 
-Texture Image::ToTexture() const
+Texture Picture::ToTexture() const
 {
     Texture texture(width, height);
     if (pixels.size() == texture.Pixels().size())

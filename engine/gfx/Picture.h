@@ -17,14 +17,14 @@ enum class Channels { RGB, RGBA };
 // A decoded or to-be-encoded picture: RGBA8 pixels with rows bottom-up like textures, whatever the file's own
 // row order. channels tells what the source carried (3 without alpha, 4 with); pixels are always four bytes,
 // opaque where the source had no alpha.
-struct Image {
+struct Picture {
     int width = 0;
     int height = 0;
     int channels = 4;
     std::vector<Color32> pixels;
 
-    Image() = default;
-    Image(int width, int height, int channels = 4, Color32 fill = {0, 0, 0, 0});
+    Picture() = default;
+    Picture(int width, int height, int channels = 4, Color32 fill = {0, 0, 0, 0});
 
     bool Empty() const { return width <= 0 || height <= 0; }
     Color32 GetPixel(int x, int y) const;
@@ -32,17 +32,17 @@ struct Image {
 
     // PNG or JPEG, told apart by the file signature. maxSide > 0 scales the picture down so its longest side
     // is at most maxSide (smaller pictures keep their size). Corrupt, truncated or unknown data is a failure.
-    static Result<Image> Decode(std::span<const uint8_t> bytes, int maxSide = 0);
-    static Result<Bytes> EncodePng(const Image& image, Channels channels);
+    static Result<Picture> Decode(std::span<const uint8_t> bytes, int maxSide = 0);
+    static Result<Bytes> EncodePng(const Picture& image, Channels channels);
     // quality 1..100; alpha is dropped.
-    static Result<Bytes> EncodeJpeg(const Image& image, int quality);
+    static Result<Bytes> EncodeJpeg(const Picture& image, int quality);
 
     // The part of the image inside rect (x, y from the bottom-left), clamped to the image; empty if nothing is left.
-    static Image Crop(const Image& image, RectInt rect);
+    static Picture Crop(const Picture& image, RectInt rect);
     // Bilinear resampling to exactly width x height (alpha-weighted, so transparent pixels do not bleed colour).
-    static Image Resize(const Image& image, int width, int height);
+    static Picture Resize(const Picture& image, int width, int height);
 
-    static Image FromTexture(const Texture& texture);
+    static Picture FromTexture(const Texture& texture);
     Texture ToTexture() const;
 };
 

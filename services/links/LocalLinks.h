@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "services/links/Links.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace services::links {
+
+// The links stand-in: links come from the command line (--link), the local backend or a test.
+class LocalLinks : public Links {
+public:
+    LocalLinks();
+
+    engine::Subscription OnLinkReceived(engine::Owner owner, LinkListener listener) override;
+    LaunchRequest* CurrentLaunchRequest() override;
+
+    // --- controls ---
+    // A link arrives: raised on the next frame, or held for the first subscriber.
+    void ReceiveLink(std::string url);
+    // Without a launch request the game takes its other road (the last notification intent).
+    void SetHasLaunchRequest(bool present);
+
+    // Every link that arrived, in order.
+    const std::vector<std::string>& Received() const { return received_; }
+
+private:
+    void FlushHeld();
+
+    std::optional<LaunchRequest> request_;
+    engine::Event<const std::string&> linkEvent_;
+    std::vector<std::string> held_;
+    std::vector<std::string> received_;
+    bool flushPosted_ = false;
+    engine::Lifetime life_;
+};
+
+} // namespace services::links

@@ -1,0 +1,139 @@
+#include "services/messaging/LocalMessaging.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/json/JsonView.h"
+#include "services/common/Deliver.h"
+#include "services/common/IdSource.h"
+
+#include <memory>
+
+namespace services::messaging {
+
+namespace {
+
+// One subscription made of the event listener and the flag that cancels the welcome delivery still on its way.
+engine::Subscription Combine(engine::Subscription inner, std::shared_ptr<bool> live)
+{
+    auto held = std::make_shared<engine::Subscription>(std::move(inner));
+    return engine::Subscription([held, live] {
+        *live = false;
+        held->Reset();
+    });
+}
+
+} // namespace
+
+LocalMessaging::LocalMessaging(std::filesystem::path dataFolder)
+{
+    if (!dataFolder.empty())
+        file_ = common::StateFile(std::move(dataFolder), "messaging.json");
+    if (auto document = file_.Load())
+        token_ = engine::JsonView(*document)["token"].Text();
+    if (token_.empty()) {
+        MakeToken();
+        Save();
+    }
+}
+
+engine::Subscription LocalMessaging::OnTokenReceived(engine::Owner owner, TokenListener listener)
+{
+    auto live = std::make_shared<bool>(true);
+    auto fn = std::make_shared<TokenListener>(std::move(listener));
+    auto inner = tokenEvent_.Add(owner, [fn](const std::string& token) { (*fn)(token); });
+    engine::MainThread::Post(
+        [this, live, fn, owner] {
+            if (*live && owner.Alive() && !token_.empty())
+                (*fn)(token_);
+        },
+        life_);
+    return Combine(std::move(inner), live);
+}
+
+engine::Subscription LocalMessaging::OnMessageReceived(engine::Owner owner, MessageListener listener)
+{
+    auto inner = messageEvent_.Add(std::move(owner), std::move(listener));
+    if (!held_.empty() && !flushPosted_) {
+        flushPosted_ = true;
+        engine::MainThread::Post(
+            [this] {
+                flushPosted_ = false;
+                FlushHeld();
+            },
+            life_);
+    }
+    return Combine(std::move(inner), std::make_shared<bool>(true));
+}
+
+engine::Future<std::string> LocalMessaging::GetToken(engine::Owner owner)
+{
+    calls_.push_back("GetToken");
+    return common::Answer<std::string>(life_, std::move(owner), [this] {
+        if (token_.empty()) {
+            MakeToken();
+            Save();
+            tokenEvent_.Raise(token_);
+        }
+        return engine::Future<std::string>::Completed(token_);
+    });
+}
+
+engine::Future<void> LocalMessaging::DeleteToken(engine::Owner owner)
+{
+    calls_.push_back("DeleteToken");
+    return common::Answer<void>(life_, std::move(owner), [this] {
+        token_.clear();
+        Save();
+        engine::Log::Info("Messaging: token deleted");
+        return engine::Future<void>::Completed();
+    });
+}
+
+void LocalMessaging::DeliverMessage(PushMessage message)
+{
+    engine::MainThread::Post([this, message = std::move(message)]() mutable { Arrive(std::move(message)); }, life_);
+}
+
+void LocalMessaging::RotateToken()
+{
+    MakeToken();
+    Save();
+    engine::Log::Info("Messaging: token rotated");
+    engine::MainThread::Post(
+        [this] {
+            if (!token_.empty())
+                tokenEvent_.Raise(token_);
+        },
+        life_);
+}
+
+void LocalMessaging::Arrive(PushMessage message)
+{
+    engine::Log::Info("Messaging: message received with " + std::to_string(message.data.size()) + " data pairs" +
+                      (message.notificationOpened ? " (opened)" : ""));
+    // Through the hold, so a message never overtakes one that waited for a subscriber.
+    held_.push_back(std::move(message));
+    FlushHeld();
+}
+
+void LocalMessaging::FlushHeld()
+{
+    if (messageEvent_.Count() == 0)
+        return;  // nobody listens (yet, or any more): keep holding
+    auto held = std::move(held_);
+    held_.clear();
+    for (auto& message : held)
+        messageEvent_.Raise(message);
+}
+
+void LocalMessaging::MakeToken() { token_ = common::IdSource::Hex(22) + ":" + common::IdSource::Hex(64); }
+
+void LocalMessaging::Save() const
+{
+    if (!file_.IsSet())
+        return;
+    if (auto saved = file_.Save(engine::Json{{"token", token_}}); !saved)
+        engine::Log::Error("Messaging: cannot save the token: " + saved.error());
+}
+
+} // namespace services::messaging
