@@ -2,7 +2,7 @@
 
 #include "engine/gfx/Assets.h"
 #include "engine/json/Json.h"
-#include "game/foundation/FoundationLog.h"
+#include "game/foundation/UtilsLog.h"
 
 #include <optional>
 #include <string>
@@ -32,12 +32,12 @@ DeploymentSettings::Values DeploymentSettings::Parse(std::string_view text)
     Values values;
     auto parsed = engine::ParseJson(text);
     if (!parsed) {
-        foundationlog::Error("Deployment settings are not valid JSON, using the defaults: " + parsed.error());
+        Utils::LogError("Deployment settings are not valid JSON, using the defaults: " + parsed.error());
         return values;
     }
     const engine::Json& root = *parsed;
     if (!root.is_object()) {
-        foundationlog::Error("Deployment settings must be a JSON object, using the defaults");
+        Utils::LogError("Deployment settings must be a JSON object, using the defaults");
         return values;
     }
     const auto take = [&root](const char* key, std::string& field) {
@@ -45,7 +45,7 @@ DeploymentSettings::Values DeploymentSettings::Parse(std::string_view text)
         if (it == root.end())
             return;
         if (!it->is_string()) {
-            foundationlog::Error(std::string("Deployment setting \"") + key + "\" is not a text, using the default");
+            Utils::LogError(std::string("Deployment setting \"") + key + "\" is not a text, using the default");
             return;
         }
         field = it->get<std::string>();

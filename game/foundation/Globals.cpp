@@ -1,6 +1,6 @@
 #include "game/foundation/Globals.h"
 
-#include "game/foundation/FoundationLog.h"
+#include "game/foundation/UtilsLog.h"
 
 namespace quillora {
 
@@ -38,11 +38,11 @@ const std::vector<engine::Color>& Globals::NameAnimationColors()
 
 void Globals::SoloRoomDetailsHolder::PrintDetails() const
 {
-    foundationlog::Info("RoomId: " + OrEmpty(RoomId) + ", Path: " + OrEmpty(RoomPath));
-    foundationlog::Info("RoomCode: " + OrEmpty(PrivateRoomCode) + ", DeepLink: " + OrEmpty(DeepLinkShareUrl));
-    foundationlog::Info("Opponent uid: " + OrEmpty(OpponentUid) + ", Name: " + OrEmpty(OpponentName) +
+    Utils::LogDev("RoomId: " + OrEmpty(RoomId) + ", Path: " + OrEmpty(RoomPath));
+    Utils::LogDev("RoomCode: " + OrEmpty(PrivateRoomCode) + ", DeepLink: " + OrEmpty(DeepLinkShareUrl));
+    Utils::LogDev("Opponent uid: " + OrEmpty(OpponentUid) + ", Name: " + OrEmpty(OpponentName) +
                         ", Url: " + OrEmpty(OpponentAvatarUrl));
-    foundationlog::Info("CurrentPlayer: " + OrEmpty(CurrentPlayerUid) + ", Action: " + OrEmpty(CurrentPlayerAction) +
+    Utils::LogDev("CurrentPlayer: " + OrEmpty(CurrentPlayerUid) + ", Action: " + OrEmpty(CurrentPlayerAction) +
                         ", WordToGuess: " + OrEmpty(WordToGuess));
 }
 

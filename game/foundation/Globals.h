@@ -142,7 +142,7 @@ struct Globals {
         engine::Json SessionResult;
         bool IsSessionResultAvailable = false;
     };
-    static inline RoomDetailsHolder RoomDetails;
+    static RoomDetailsHolder RoomDetails;
 
     // The current solo room and the pending solo join.
     struct SoloRoomDetailsHolder {
@@ -186,7 +186,7 @@ struct Globals {
         // Four info lines describing the room.
         void PrintDetails() const;
     };
-    static inline SoloRoomDetailsHolder SoloRoomDetails;
+    static SoloRoomDetailsHolder SoloRoomDetails;
 
     // The party room being edited.
     struct PartyEditRoomDetailsHolder {
@@ -198,7 +198,7 @@ struct Globals {
         // Takes the updated room.
         std::function<void(const engine::Json&)> RoomDetailsUpdatedCallback;
     };
-    static inline PartyEditRoomDetailsHolder PartyEditRoomDetails;
+    static PartyEditRoomDetailsHolder PartyEditRoomDetails;
 
     // The current party room.
     struct PartyRoomDetailsHolder {
@@ -217,7 +217,7 @@ struct Globals {
         int CurrentPlayerCount = 0;
         std::optional<std::string> State;
     };
-    static inline PartyRoomDetailsHolder PartyRoomDetails;
+    static PartyRoomDetailsHolder PartyRoomDetails;
 
     // The current party round.
     struct PartyCurrentRoundHolder {
@@ -238,7 +238,7 @@ struct Globals {
         // Drops the round's drawings, emojis and likes.
         void ClearCache();
     };
-    static inline PartyCurrentRoundHolder PartyCurrentRound;
+    static PartyCurrentRoundHolder PartyCurrentRound;
 
     // The results of the current party round.
     struct PartyCurrentRoundResultsHolder {
@@ -254,7 +254,7 @@ struct Globals {
 
         void Clear();
     };
-    static inline PartyCurrentRoundResultsHolder PartyCurrentRoundResults;
+    static PartyCurrentRoundResultsHolder PartyCurrentRoundResults;
 
     // The party join to run after an ad.
     struct PartyPostAdWatchActionHolder {
@@ -265,7 +265,7 @@ struct Globals {
         void Init(Constants::PartyJoinModes joinMode, std::optional<std::string> roomId,
                   std::optional<std::string> roomCode);
     };
-    static inline PartyPostAdWatchActionHolder PartyPostAdWatchAction;
+    static PartyPostAdWatchActionHolder PartyPostAdWatchAction;
 
     // The subject of the report form.
     struct ReportDataHolder {
@@ -276,7 +276,7 @@ struct Globals {
         std::optional<std::string> WordToGuess;
         std::optional<std::string> RoomId;
     };
-    static inline ReportDataHolder ReportData;
+    static ReportDataHolder ReportData;
 
     // A room join that waits for a bought turn.
     struct TurnJoinPendingHolder {
@@ -290,7 +290,7 @@ struct Globals {
         void Set(int gameMode, std::optional<std::string> roomId, std::optional<std::string> roomCode,
                  Constants::RoomType newRoomType);
     };
-    static inline TurnJoinPendingHolder TurnJoinPending;
+    static TurnJoinPendingHolder TurnJoinPending;
 
     // The solo room that the room-options popup, the delete question and the report form refer to.
     struct ActiveRoomHolder {
@@ -300,7 +300,7 @@ struct Globals {
         std::optional<std::string> WordToGuess;
         std::optional<std::string> RoomType;
     };
-    static inline ActiveRoomHolder ActiveRoom;
+    static ActiveRoomHolder ActiveRoom;
 
     // The solo invite popup.
     struct InviteFriendPopupDetailsHolder {
@@ -308,7 +308,7 @@ struct Globals {
         std::optional<std::string> RoomUrl;
         bool IsShowingAfterSubmittingDrawing = false;
     };
-    static inline InviteFriendPopupDetailsHolder InviteFriendPopupDetails;
+    static InviteFriendPopupDetailsHolder InviteFriendPopupDetails;
 
     // The question popup to show next.
     struct PopupDetailsHolder {
@@ -328,11 +328,25 @@ struct Globals {
                   std::optional<std::string> textPrimaryButton, std::optional<std::string> textSecondaryButton,
                   Constants::PopupType popupType, std::optional<std::string> data);
     };
-    static inline PopupDetailsHolder PopupDetails;
+    static PopupDetailsHolder PopupDetails;
 
     // Every field and holder back to its start value; listeners of UserDetailsUpdatedEvent are dropped and
     // LastPlayedTime reads the clock again (tests).
     static void Reset();
 };
+
+// Defined after the class: a holder's default member initialisers are complete only here.
+inline Globals::RoomDetailsHolder Globals::RoomDetails;
+inline Globals::SoloRoomDetailsHolder Globals::SoloRoomDetails;
+inline Globals::PartyEditRoomDetailsHolder Globals::PartyEditRoomDetails;
+inline Globals::PartyRoomDetailsHolder Globals::PartyRoomDetails;
+inline Globals::PartyCurrentRoundHolder Globals::PartyCurrentRound;
+inline Globals::PartyCurrentRoundResultsHolder Globals::PartyCurrentRoundResults;
+inline Globals::PartyPostAdWatchActionHolder Globals::PartyPostAdWatchAction;
+inline Globals::ReportDataHolder Globals::ReportData;
+inline Globals::TurnJoinPendingHolder Globals::TurnJoinPending;
+inline Globals::ActiveRoomHolder Globals::ActiveRoom;
+inline Globals::InviteFriendPopupDetailsHolder Globals::InviteFriendPopupDetails;
+inline Globals::PopupDetailsHolder Globals::PopupDetails;
 
 } // namespace quillora

@@ -1,7 +1,7 @@
 #include "game/foundation/UtilsGameState.h"
 
 #include "game/foundation/Constants.h"
-#include "game/foundation/FoundationLog.h"
+#include "game/foundation/UtilsLog.h"
 #include "game/foundation/Globals.h"
 
 #include <algorithm>
@@ -59,7 +59,7 @@ std::string GetPlayerNameFromUid(std::string_view uid)
 {
     const int index = GetIndexInPlayersArray(uid);
     if (index < 0) {
-        foundationlog::Error("GetPlayerNameFromUid: no player with uid " + std::string(uid) + " in the room");
+        Utils::LogError("GetPlayerNameFromUid: no player with uid " + std::string(uid) + " in the room");
         return "";
     }
     return (*Globals::RoomDetails.PlayersInfo)[static_cast<size_t>(index)].Name;

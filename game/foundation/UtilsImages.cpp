@@ -2,12 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "engine/gfx/Image.h"
+#include "engine/gfx/Picture.h"
 #include "engine/gfx/SpriteLibrary.h"
 #include "engine/io/Files.h"
 #include "engine/json/JsonView.h"
 #include "game/foundation/Constants.h"
-#include "game/foundation/FoundationLog.h"
+#include "game/foundation/UtilsLog.h"
 #include "game/foundation/Globals.h"
 #include "services/http/Client.h"
 
@@ -28,7 +28,7 @@ std::optional<engine::Sprite> Named(const std::string& name)
     return std::nullopt;
 }
 
-std::optional<engine::Sprite> SpriteFromImage(const engine::Image& image)
+std::optional<engine::Sprite> SpriteFromImage(const engine::Picture& image)
 {
     return engine::Sprite::FromTexture(std::make_shared<engine::Texture>(image.ToTexture()));
 }
@@ -43,7 +43,7 @@ std::optional<engine::Sprite> GetSpriteFromResource(std::string_view id)
     const std::string name = "Avatars/" + std::string(id);
     if (engine::SpriteLibrary::Shared().Has(name))
         return Named(name);
-    foundationlog::Error("resource " + std::string(id) + " does not exist");
+    Utils::LogError("resource " + std::string(id) + " does not exist");
     return Named("Avatars/0");
 }
 
@@ -51,7 +51,7 @@ std::optional<engine::Sprite> GetPlayerAvatarSprite(int playerIndex)
 {
     const auto& players = Globals::RoomDetails.PlayersInfo;
     if (!players || playerIndex < 0 || static_cast<size_t>(playerIndex) >= players->size()) {
-        foundationlog::Error("GetPlayerAvatarSprite: no player at index " + std::to_string(playerIndex));
+        Utils::LogError("GetPlayerAvatarSprite: no player at index " + std::to_string(playerIndex));
         return std::nullopt;
     }
     const Player& player = (*players)[static_cast<size_t>(playerIndex)];
@@ -69,7 +69,7 @@ std::optional<engine::Sprite> GetSpriteFromFile(const std::filesystem::path& fil
     if (!engine::Files::Exists(filePath))
         return std::nullopt;
     auto bytes = engine::Files::ReadAllBytes(filePath);
-    auto image = bytes ? engine::Image::Decode(*bytes) : engine::Result<engine::Image>(engine::Fail(bytes.error()));
+    auto image = bytes ? engine::Picture::Decode(*bytes) : engine::Result<engine::Picture>(engine::Fail(bytes.error()));
     if (!image) {
         engine::Log::Error("Failed to load sprite image from file: " + filePath.string());
         return std::nullopt;
@@ -86,17 +86,17 @@ engine::Routine GetSpriteFromUrl(services::http::Client& client, std::string url
     const services::http::Response response = co_await client.Send(std::move(request));
 
     if (engine::SceneManager::LoadCount() != loadsBefore) {
-        foundationlog::Info("Scene changed before avatar image was loaded. Ignoring");
+        Utils::LogDev("Scene changed before avatar image was loaded. Ignoring");
         co_return;
     }
     if (response.kind != services::http::ResultKind::Success) {
-        foundationlog::Error("Failed to set avatar from url: " + std::string(WithoutQuery(url)) +
+        Utils::LogError("Failed to set avatar from url: " + std::string(WithoutQuery(url)) +
                              ", Error: " + response.error);
         callback(GetSpriteFromResource(Constants::GamePlay::DefaultAvatarUrl));
         co_return;
     }
     const engine::Bytes bytes(response.body.begin(), response.body.end());
-    auto image = engine::Image::Decode(bytes);
+    auto image = engine::Picture::Decode(bytes);
     if (image && (image->width > kPlaceholderSide || image->height > kPlaceholderSide))
         callback(SpriteFromImage(*image));
     else

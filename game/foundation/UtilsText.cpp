@@ -4,7 +4,7 @@
 #include "engine/gfx/Utf8.h"
 #include "game/foundation/Config.h"
 #include "game/foundation/Constants.h"
-#include "game/foundation/FoundationLog.h"
+#include "game/foundation/UtilsLog.h"
 
 #include <vector>
 
@@ -67,7 +67,7 @@ std::string GetTruncatedName(std::optional<std::string_view> name)
     const std::string_view rest = trimmed.substr(blank + 1);
     const std::string_view second = rest.substr(0, rest.find(' '));
     if (second.empty()) {
-        foundationlog::Error("Failed to truncate name: " + std::string(*name) +
+        Utils::LogError("Failed to truncate name: " + std::string(*name) +
                              ", error: the name has no second word after its first blank");
         return std::string(trimmed);
     }
@@ -104,7 +104,7 @@ std::string GetRandomLetters(int length, std::string_view nonAllowedChars)
         if (nonAllowedChars.find(c) == std::string_view::npos)
             allowed.push_back(c);
     if (allowed.empty() && length > 0) {
-        foundationlog::Error("GetRandomLetters: every letter is excluded by \"" + std::string(nonAllowedChars) + "\"");
+        Utils::LogError("GetRandomLetters: every letter is excluded by \"" + std::string(nonAllowedChars) + "\"");
         return "";
     }
     return Draw(length, allowed);

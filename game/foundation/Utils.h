@@ -1,0 +1,11 @@
+#pragma once
+
+// The game's shared helpers, one header per topic.
+#include "game/foundation/UtilsDevice.h"
+#include "game/foundation/UtilsGameState.h"
+#include "game/foundation/UtilsImages.h"
+#include "game/foundation/UtilsLog.h"
+#include "game/foundation/UtilsScenes.h"
+#include "game/foundation/UtilsSoloPrefs.h"
+#include "game/foundation/UtilsText.h"
+#include "game/foundation/UtilsTime.h"
