@@ -13,6 +13,13 @@
 #include <string_view>
 #include <vector>
 
+namespace services::analytics {
+class LocalAnalytics;
+}
+namespace services::db {
+class Database;
+}
+
 namespace testsupport {
 
 // A headless app for tests: the manual clock, a temp persistent data folder, fresh engine state, and helpers that
@@ -66,8 +73,14 @@ public:
     const std::vector<std::string>& LogLines() const { return logLines_; }
     bool LogContains(std::string_view fragment) const;
 
-    // Runs before every frame (service layers wait for loopback transfers there).
-    std::vector<std::function<void()>> beforeFrame;
+    // Before every frame the harness waits in real time (at most 5 s) until every HTTP transfer has finished,
+    // except those this says are held by a test server (FakeRestServer::HoldsAll), so a reply lands in the
+    // next frame whatever the thread scheduling.
+    std::function<bool(const std::vector<std::string>& runningUrls)> heldTransfers;
+
+    // The stand-ins as installed for this app.
+    services::analytics::LocalAnalytics& Analytics();
+    services::db::Database& Db();
 
 private:
     void Boot();
