@@ -68,6 +68,7 @@ TEST(TestApp, ClickPressesAndReleasesThroughRealHitTestingAndSeesCovers)
     app.LoadScene("Menu");
     app.Click("BtnPlay");
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(app.Capture().width, 1080);
 
     GameObject::Find("Canvas")->transform().Find("LoadingSpinner")->gameObject().SetActive(true);
     EXPECT_NONFATAL_FAILURE(app.Click("BtnPlay"), "covered by 'LoadingSpinner'");

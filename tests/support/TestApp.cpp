@@ -9,7 +9,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/TimeZone.h"
+#include "engine/gfx/ScreenCapture.h"
 #include "engine/gfx/Utf8.h"
+#include "engine/ui/Text.h"
 #include "engine/input/Input.h"
 #include "engine/io/Files.h"
 #include "engine/io/Prefs.h"
@@ -215,6 +217,23 @@ void TestApp::Restart()
 {
     Shutdown();
     Boot();
+}
+
+std::string TestApp::TextOf(std::string_view objectName) const
+{
+    engine::GameObject* o = engine::GameObject::Find(objectName);
+    auto* text = o ? o->GetComponentInChildren<engine::Text>() : nullptr;
+    return text ? text->text() : std::string();
+}
+
+engine::Picture TestApp::Capture() const
+{
+    auto shot = engine::ScreenCapture::Capture();
+    if (!shot) {
+        ADD_FAILURE() << "Capture failed: " << shot.error();
+        return {};
+    }
+    return std::move(shot).value();
 }
 
 services::analytics::LocalAnalytics& TestApp::Analytics()

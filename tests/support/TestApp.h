@@ -2,6 +2,7 @@
 
 #include "engine/core/Subscription.h"
 #include "engine/core/Vec.h"
+#include "engine/gfx/Picture.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdint>
@@ -77,6 +78,10 @@ public:
     // except those this says are held by a test server (FakeRestServer::HoldsAll), so a reply lands in the
     // next frame whatever the thread scheduling.
     std::function<bool(const std::vector<std::string>& runningUrls)> heldTransfers;
+
+    // What is on screen: the text of the named active object ("" when none), and the rendered screen.
+    std::string TextOf(std::string_view objectName) const;
+    engine::Picture Capture() const;
 
     // The stand-ins as installed for this app.
     services::analytics::LocalAnalytics& Analytics();
