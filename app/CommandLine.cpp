@@ -27,6 +27,21 @@ bool ParseNumber(std::string_view text, T& out)
     return r.ec == std::errc{} && r.ptr == text.data() + text.size();
 }
 
+bool ParseArea(std::string_view text, engine::RectInt& area)
+{
+    int parts[4];
+    for (int i = 0; i < 4; ++i) {
+        auto comma = text.find(',');
+        if ((i < 3) == (comma == std::string_view::npos))
+            return false;
+        if (!ParseNumber(text.substr(0, comma), parts[i]) || parts[i] < 0)
+            return false;
+        text = i < 3 ? text.substr(comma + 1) : std::string_view{};
+    }
+    area = {parts[0], parts[1], parts[2], parts[3]};
+    return area.width > 0 && area.height > 0;
+}
+
 } // namespace
 
 std::string CommandLine::DefaultDataDir()
@@ -51,7 +66,10 @@ std::string CommandLine::Usage()
            "  --dpi N             screen density (default 420)\n"
            "  --scene NAME        the scene to open first\n"
            "  --tz ZONE           time zone as +HH:MM, -HH:MM or UTC (default: the system zone)\n"
-           "  --seed N            seed of the random source (default: from the clock)\n"
+           "  --seed N            seed of the random sources (default: from the clock)\n"
+           "  --safe-area X,Y,W,H the screen's safe area in pixels from the bottom-left (default: all of it)\n"
+           "  --link URL          an incoming link, as if it had opened the app\n"
+           "  --extra KEY=VALUE   a string extra of the launch request (repeatable)\n"
            "  --help              this text\n";
 }
 
@@ -114,6 +132,20 @@ engine::Result<CommandLine> CommandLine::Parse(int argc, char** argv)
             if (!value(v) || !ParseNumber(v, seed))
                 return engine::Fail("--seed needs a whole number");
             cl.seed = seed;
+        } else if (arg == "--safe-area") {
+            engine::RectInt area;
+            if (!value(v) || !ParseArea(v, area))
+                return engine::Fail("--safe-area needs X,Y,WIDTH,HEIGHT in pixels");
+            cl.safeArea = area;
+        } else if (arg == "--link") {
+            if (!value(v) || v.empty())
+                return engine::Fail("--link needs a URL");
+            cl.link = v;
+        } else if (arg == "--extra") {
+            if (!value(v) || v.find('=') == std::string_view::npos || v.front() == '=')
+                return engine::Fail("--extra needs KEY=VALUE");
+            auto eq = v.find('=');
+            cl.extras.emplace_back(std::string(v.substr(0, eq)), std::string(v.substr(eq + 1)));
         } else {
             return engine::Fail("unknown option " + std::string(arg));
         }

@@ -2,10 +2,13 @@
 
 #include "engine/core/Result.h"
 #include "engine/core/TimeZone.h"
+#include "engine/core/Vec.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quillora {
 
@@ -25,6 +28,9 @@ struct CommandLine {
     std::string scene;
     std::optional<engine::TimeZone> timeZone;
     std::optional<uint64_t> seed;
+    std::optional<engine::RectInt> safeArea;
+    std::string link;                                        // an incoming link, as if it opened the app
+    std::vector<std::pair<std::string, std::string>> extras;  // the launch request's string extras
 
     static engine::Result<CommandLine> Parse(int argc, char** argv);
     static std::string Usage();

@@ -19,6 +19,10 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiEvents.h"
 #include "engine/window/Window.h"
+#include "services/Services.h"
+#include "services/common/IdSource.h"
+#include "services/links/LaunchRequest.h"
+#include "services/links/LocalLinks.h"
 
 #include <chrono>
 #include <filesystem>
@@ -45,8 +49,12 @@ int main(int argc, char** argv)
     if (cl.timeZone)
         Clock::SetZone(*cl.timeZone);
     Random::Seed(cl.seed ? *cl.seed : static_cast<uint64_t>(Clock::NowUnixMillis()));
+    if (cl.seed)
+        services::common::IdSource::Seed(*cl.seed);
     Screen::SetSize(cl.screenWidth, cl.screenHeight);
     Screen::SetDpi(cl.dpi);
+    if (cl.safeArea)
+        Screen::SetSafeArea(*cl.safeArea);
 
     if (auto made = Files::CreateFolder(cl.dataDir); !made) {
         std::fprintf(stderr, "quillora: cannot use the data folder %s: %s\n", cl.dataDir.c_str(), made.error().c_str());
@@ -54,6 +62,14 @@ int main(int argc, char** argv)
     }
     Files::SetPersistentDataPath(cl.dataDir);
     Prefs::Load();
+
+    services::Services::InstallDefaults(cl.dataDir);
+    if (auto* launch = services::Services::Links().CurrentLaunchRequest())
+        for (auto& [key, value] : cl.extras)
+            launch->PutExtra(key, value);
+    if (!cl.link.empty())
+        if (auto* links = dynamic_cast<services::links::LocalLinks*>(&services::Services::Links()))
+            links->ReceiveLink(cl.link);
 
     PrefsAutoSave::Install();
     Input::Install();
@@ -109,5 +125,6 @@ int main(int argc, char** argv)
         }
     }
     App::Shutdown();
+    services::Services::Reset();
     return status;
 }

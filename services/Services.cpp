@@ -1,17 +1,20 @@
 #include "services/Services.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Subscription.h"
 #include "services/ads/LocalAds.h"
 #include "services/analytics/LocalAnalytics.h"
 #include "services/auth/Credential.h"
 #include "services/auth/LocalAuth.h"
 #include "services/crash/LocalCrash.h"
+#include "services/db/MemoryDatabase.h"
 #include "services/device/LocalAccessTokenLogin.h"
 #include "services/device/LocalCropper.h"
 #include "services/device/LocalDevice.h"
 #include "services/device/LocalGallery.h"
 #include "services/device/LocalIdTokenSignIn.h"
 #include "services/device/LocalPermissions.h"
+#include "services/http/Client.h"
 #include "services/links/LocalLinks.h"
 #include "services/messaging/LocalMessaging.h"
 #include "services/notifications/LocalNotifications.h"
@@ -23,6 +26,8 @@ namespace {
 
 struct Registry {
     std::filesystem::path dataFolder;
+    std::shared_ptr<http::Client> http;
+    engine::Subscription httpPolling;
     std::shared_ptr<auth::Auth> auth;
     std::shared_ptr<messaging::Messaging> messaging;
     std::shared_ptr<links::Links> links;
@@ -64,6 +69,7 @@ T& Get(std::shared_ptr<T> Registry::*slot, const char* name)
 
 } // namespace
 
+http::Client& Services::Http() { return Get(&Registry::http, "http"); }
 auth::Auth& Services::Auth() { return Get(&Registry::auth, "auth"); }
 messaging::Messaging& Services::Messaging() { return Get(&Registry::messaging, "messaging"); }
 links::Links& Services::Links() { return Get(&Registry::links, "links"); }
@@ -80,6 +86,14 @@ device::IdTokenSignIn& Services::GoogleSignIn() { return Get(&Registry::googleSi
 device::IdTokenSignIn& Services::AppleSignIn() { return Get(&Registry::appleSignIn, "apple sign-in"); }
 device::AccessTokenLogin& Services::FacebookLogin() { return Get(&Registry::facebookLogin, "facebook login"); }
 
+void Services::SetHttp(std::shared_ptr<http::Client> instance)
+{
+    auto& r = R();
+    r.httpPolling.Reset();
+    r.http = std::move(instance);
+    if (r.http)
+        r.httpPolling = r.http->AttachToFrameLoop();
+}
 void Services::SetAuth(std::shared_ptr<auth::Auth> instance) { R().auth = std::move(instance); }
 void Services::SetMessaging(std::shared_ptr<messaging::Messaging> instance) { R().messaging = std::move(instance); }
 void Services::SetLinks(std::shared_ptr<links::Links> instance) { R().links = std::move(instance); }
@@ -116,6 +130,8 @@ void Services::InstallDefaults(const std::filesystem::path& dataFolder)
     Reset();
     auto& r = R();
     r.dataFolder = dataFolder;
+    SetHttp(std::make_shared<http::Client>());
+    db::Database::SetInstance(db::MemoryDatabase::Create());
     r.auth = std::make_shared<auth::LocalAuth>(dataFolder);
     r.messaging = std::make_shared<messaging::LocalMessaging>(dataFolder);
     r.links = std::make_shared<links::LocalLinks>();
@@ -141,7 +157,11 @@ void Services::InstallDefaults(const std::filesystem::path& dataFolder)
     r.facebookLogin = std::make_shared<device::LocalAccessTokenLogin>(auth::Providers::Facebook);
 }
 
-void Services::Reset() { R() = Registry{}; }
+void Services::Reset()
+{
+    R().httpPolling.Reset();
+    R() = Registry{};
+}
 
 const std::filesystem::path& Services::DataFolder() { return R().dataFolder; }
 

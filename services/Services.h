@@ -6,6 +6,7 @@
 namespace services {
 
 namespace auth { class Auth; }
+namespace http { class Client; }
 namespace messaging { class Messaging; }
 namespace links { class Links; }
 namespace crash { class Crash; }
@@ -28,6 +29,8 @@ class AccessTokenLogin;
 // set-up shows in the log rather than as a crash.
 class Services {
 public:
+    // The HTTP client, polled by the frame loop while installed.
+    static http::Client& Http();
     static auth::Auth& Auth();
     static messaging::Messaging& Messaging();
     static links::Links& Links();
@@ -44,6 +47,7 @@ public:
     static device::IdTokenSignIn& AppleSignIn();
     static device::AccessTokenLogin& FacebookLogin();
 
+    static void SetHttp(std::shared_ptr<http::Client> instance);
     static void SetAuth(std::shared_ptr<auth::Auth> instance);
     static void SetMessaging(std::shared_ptr<messaging::Messaging> instance);
     static void SetLinks(std::shared_ptr<links::Links> instance);
@@ -60,7 +64,8 @@ public:
     static void SetAppleSignIn(std::shared_ptr<device::IdTokenSignIn> instance);
     static void SetFacebookLogin(std::shared_ptr<device::AccessTokenLogin> instance);
 
-    // Fresh stand-ins for every service; those that persist keep their files in dataFolder.
+    // Fresh stand-ins for every service; those that persist keep their files in dataFolder. The realtime
+    // database gets a fresh in-memory tree (db::Database::GetInstance answers with it).
     static void InstallDefaults(const std::filesystem::path& dataFolder);
     // Drops every instance (tests).
     static void Reset();

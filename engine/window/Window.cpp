@@ -30,8 +30,7 @@ struct Window::Impl {
             SDL_DestroyRenderer(renderer);
         if (window)
             SDL_DestroyWindow(window);
-        if (window)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
     }
 
     // Window pixels to logical screen pixels (origin bottom-left).

@@ -22,7 +22,8 @@ TEST(CommandLine, ReadsEveryOption)
 {
     auto cl = ParseArgs({"--headless", "--seconds", "1.5", "--frames", "30", "--screenshot", "out.png", "--data-dir",
                          "/tmp/q", "--window", "400x700", "--screen", "720x1280", "--dpi", "320", "--scene", "Init",
-                         "--tz", "+05:30", "--seed", "42"});
+                         "--tz", "+05:30", "--seed", "42", "--safe-area", "0,100,1080,1720", "--link",
+                         "https://example.test/join?roomCode=AB12", "--extra", "action=open", "--extra", "k=a=b"});
     ASSERT_TRUE(cl) << cl.error();
     EXPECT_TRUE(cl->headless);
     EXPECT_EQ(cl->seconds, 1.5);
@@ -38,6 +39,10 @@ TEST(CommandLine, ReadsEveryOption)
     ASSERT_TRUE(cl->timeZone);
     EXPECT_EQ(cl->timeZone->OffsetMinutesAt(0), 330);
     EXPECT_EQ(cl->seed, 42u);
+    EXPECT_EQ(cl->safeArea, (engine::RectInt{0, 100, 1080, 1720}));
+    EXPECT_EQ(cl->link, "https://example.test/join?roomCode=AB12");
+    using Extra = std::pair<std::string, std::string>;
+    EXPECT_EQ(cl->extras, (std::vector<Extra>{{"action", "open"}, {"k", "a=b"}}));
 }
 
 TEST(CommandLine, RejectsMalformedOptionsWithAClearMessage)
@@ -46,6 +51,8 @@ TEST(CommandLine, RejectsMalformedOptionsWithAClearMessage)
         {"--window", "400"}, {"--window", "0x700"}, {"--window", "400x700x2"}, {"--screen", "axb"},
         {"--seconds"},       {"--seconds", "-1"},   {"--frames", "0"},         {"--frames", "ten"},
         {"--tz", "Mars"},    {"--seed", "-3"},      {"--unknown"},             {"--scene"},
+        {"--safe-area", "0,0,10"}, {"--safe-area", "0,0,0,10"}, {"--safe-area", "a,b,c,d"}, {"--extra", "novalue"},
+        {"--extra", "=x"},   {"--link"},
     };
     for (auto& args : bad) {
         auto cl = ParseArgs(args);

@@ -8,6 +8,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "services/Services.h"
+#include "services/http/Client.h"
+#include "tests/support/FakeRestServer.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -65,11 +68,39 @@ TEST(TestApp, ClickPressesAndReleasesThroughRealHitTestingAndSeesCovers)
     app.LoadScene("Menu");
     app.Click("BtnPlay");
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(app.Capture().width, 1080);
 
     GameObject::Find("Canvas")->transform().Find("LoadingSpinner")->gameObject().SetActive(true);
     EXPECT_NONFATAL_FAILURE(app.Click("BtnPlay"), "covered by 'LoadingSpinner'");
     EXPECT_NONFATAL_FAILURE(app.Click("Nowhere"), "no active object");
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(TestApp, LoopbackReplyLandsInTheNextFrameUnlessHeld)
+{
+    TestApp app;
+    testsupport::FakeRestServer server;
+    testsupport::Reply ok;
+    ok.body = "{}";
+    server.On("/fast", ok);
+    server.On("/slow", ok);
+    server.Hold("/slow");
+    app.heldTransfers = [&](const std::vector<std::string>& urls) { return server.HoldsAll(urls); };
+
+    bool fast = false, slow = false;
+    services::http::Request fastRequest, slowRequest;
+    fastRequest.method = slowRequest.method = services::http::Method::Post;
+    fastRequest.url = server.Url("/fast");
+    slowRequest.url = server.Url("/slow");
+    services::Services::Http().Send(slowRequest).Then([&](const services::http::Response&) { slow = true; });
+    services::Services::Http().Send(fastRequest).Then([&](const services::http::Response&) { fast = true; });
+    EXPECT_FALSE(fast);
+    app.RunFrames(1);
+    EXPECT_TRUE(fast);
+    EXPECT_FALSE(slow);
+    server.Release("/slow");
+    app.RunFrames(1);
+    EXPECT_TRUE(slow);
 }
 
 TEST(TestApp, RunUntilFailsWithItsMessageOnTimeOut)

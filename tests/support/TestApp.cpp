@@ -9,13 +9,19 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/TimeZone.h"
+#include "engine/gfx/ScreenCapture.h"
 #include "engine/gfx/Utf8.h"
+#include "engine/ui/Text.h"
 #include "engine/input/Input.h"
 #include "engine/io/Files.h"
 #include "engine/io/Prefs.h"
 #include "engine/io/PrefsAutoSave.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiEvents.h"
+#include "services/Services.h"
+#include "services/analytics/LocalAnalytics.h"
+#include "services/db/Database.h"
+#include "services/http/Client.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +75,7 @@ void TestApp::Boot()
     engine::Screen::SetSize(options_.screenWidth, options_.screenHeight);
     engine::Files::SetPersistentDataPath(dataDir_);
     engine::Prefs::Load();
+    services::Services::InstallDefaults(dataDir_);
     logSub_ = engine::Log::AddListener([this](const std::string& m, const std::string&, engine::LogLevel l) {
         logLines_.push_back(std::string(LevelText(l)) + ": " + m);
     });
@@ -78,14 +85,16 @@ void TestApp::Shutdown()
 {
     logSub_.Reset();
     engine::App::Reset();
+    services::Services::Reset();
     engine::UiEvents::Reset();
     engine::Input::Reset();
 }
 
 void TestApp::Frame(double delta)
 {
-    for (auto& fn : beforeFrame)
-        fn();
+    auto& http = services::Services::Http();
+    if (http.InFlight() > 0 && !http.WaitForTransfers(5, heldTransfers))
+        ADD_FAILURE() << "HTTP transfers still running after 5 s of real time";
     engine::Clock::Advance(delta);
     engine::App::Step(delta);
 }
@@ -209,6 +218,30 @@ void TestApp::Restart()
     Shutdown();
     Boot();
 }
+
+std::string TestApp::TextOf(std::string_view objectName) const
+{
+    engine::GameObject* o = engine::GameObject::Find(objectName);
+    auto* text = o ? o->GetComponentInChildren<engine::Text>() : nullptr;
+    return text ? text->text() : std::string();
+}
+
+engine::Picture TestApp::Capture() const
+{
+    auto shot = engine::ScreenCapture::Capture();
+    if (!shot) {
+        ADD_FAILURE() << "Capture failed: " << shot.error();
+        return {};
+    }
+    return std::move(shot).value();
+}
+
+services::analytics::LocalAnalytics& TestApp::Analytics()
+{
+    return dynamic_cast<services::analytics::LocalAnalytics&>(services::Services::Analytics());
+}
+
+services::db::Database& TestApp::Db() { return services::db::Database::GetInstance(); }
 
 bool TestApp::LogContains(std::string_view fragment) const
 {

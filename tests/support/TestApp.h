@@ -2,6 +2,7 @@
 
 #include "engine/core/Subscription.h"
 #include "engine/core/Vec.h"
+#include "engine/gfx/Picture.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdint>
@@ -12,6 +13,13 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace services::analytics {
+class LocalAnalytics;
+}
+namespace services::db {
+class Database;
+}
 
 namespace testsupport {
 
@@ -66,8 +74,18 @@ public:
     const std::vector<std::string>& LogLines() const { return logLines_; }
     bool LogContains(std::string_view fragment) const;
 
-    // Runs before every frame (service layers wait for loopback transfers there).
-    std::vector<std::function<void()>> beforeFrame;
+    // Before every frame the harness waits in real time (at most 5 s) until every HTTP transfer has finished,
+    // except those this says are held by a test server (FakeRestServer::HoldsAll), so a reply lands in the
+    // next frame whatever the thread scheduling.
+    std::function<bool(const std::vector<std::string>& runningUrls)> heldTransfers;
+
+    // What is on screen: the text of the named active object ("" when none), and the rendered screen.
+    std::string TextOf(std::string_view objectName) const;
+    engine::Picture Capture() const;
+
+    // The stand-ins as installed for this app.
+    services::analytics::LocalAnalytics& Analytics();
+    services::db::Database& Db();
 
 private:
     void Boot();
