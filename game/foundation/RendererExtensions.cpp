@@ -2,6 +2,7 @@
 
 #include "engine/core/RectTransform.h"
 #include "engine/core/Screen.h"
+#include "engine/ui/Camera.h"
 
 namespace quillora {
 
@@ -12,9 +13,11 @@ int RendererExtensions::CountCornersVisibleFrom(const engine::RectTransform& rec
     const auto width = static_cast<float>(engine::Screen::Width());
     const auto height = static_cast<float>(engine::Screen::Height());
     int visible = 0;
-    for (const engine::Vec3& corner : corners)
-        if (corner.x >= 0 && corner.x < width && corner.y >= 0 && corner.y < height)
+    for (const engine::Vec3& corner : corners) {
+        const engine::Vec2 screen = engine::Camera::WorldToScreenPoint(corner);
+        if (screen.x >= 0 && screen.x < width && screen.y >= 0 && screen.y < height)
             ++visible;
+    }
     return visible;
 }
 

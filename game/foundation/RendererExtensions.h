@@ -6,8 +6,8 @@ class RectTransform;
 
 namespace quillora {
 
-// Whether a UI rectangle is on screen. World space is screen pixels here (one screen-space canvas), so a
-// corner's world point is its screen point; lists use this to stop animating cells scrolled off screen.
+// Whether a UI rectangle is on screen, by the screen points of its world corners (engine::Camera: the one
+// camera of the UI); lists use this to stop animating cells scrolled off screen.
 class RendererExtensions {
 public:
     // How many of the four world corners lie inside the screen: 0 <= x < width and 0 <= y < height.
