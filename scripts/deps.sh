@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libpng-dev libjpeg-dev libzip-dev libfreetype-dev fonts-dejavu-core libsdl2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb
+  xvfb xauth
 )
 
 missing=()
