@@ -3,12 +3,13 @@
 #include "game/drawing/UtilsDrawing.h"
 #include "game/foundation/Logger.h"
 
+#include "tests/support/TempFolder.h"
+
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,9 +30,6 @@ protected:
     {
         engine::Log::SetEchoToStderr(false);
         Logger::Reset();
-        std::string pattern = (fs::temp_directory_path() / "quillora-drawing-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
         engine::Files::SetPersistentDataPath(root);
     }
 
@@ -39,8 +37,6 @@ protected:
     {
         engine::Files::SetPersistentDataPath({});
         Logger::Reset();
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     void Write(const fs::path& path, const std::string& text)
@@ -48,7 +44,8 @@ protected:
         ASSERT_TRUE(engine::Files::WriteAllText(path, text).ok());
     }
 
-    fs::path root;
+    testsupport::TempFolder folder{"quillora-drawing"};
+    const fs::path& root = folder.path();
 };
 
 struct PathCase {
