@@ -12,7 +12,7 @@
 #include "engine/json/JsonView.h"
 
 #include <bit>
-#include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
