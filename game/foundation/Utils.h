@@ -1,6 +1,8 @@
 #pragma once
 
 // The game's shared helpers, one header per topic.
+#include "game/drawing/UtilsCaptures.h"
+#include "game/drawing/UtilsColors.h"
 #include "game/drawing/UtilsDrawing.h"
 #include "game/foundation/UtilsDevice.h"
 #include "game/foundation/UtilsGameState.h"
