@@ -5,6 +5,7 @@
 #include "game/foundation/UtilsRest.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Ref.h"
 #include "services/Services.h"
 #include "services/auth/Auth.h"
@@ -24,6 +25,10 @@ void FirebaseLogin::Awake()
     auth = &services::Services::Auth();
     stateChangedSubscription_ = auth->StateChanged.Add(engine::Owner(this), [this] { AuthStateChanged(); });
     idTokenChangedSubscription_ = auth->IdTokenChanged.Add(engine::Owner(this), [this] { AuthIdTokenChanged(); });
+    // A sign-in state listener learns the current state when it is added, as the platform's listeners do: the
+    // service's own start-up event may have gone out before this component woke (it wakes in a later scene), and
+    // a returning player's token must not wait for the next sign-in.
+    engine::MainThread::Post([this] { AuthStateChanged(); }, engine::Owner(this));
 }
 
 void FirebaseLogin::AuthStateChanged()
@@ -73,7 +78,7 @@ void FirebaseLogin::ForceRefreshIdToken(std::string url, engine::Json data, ApiC
                                         OptionalTexts fileNames, OptionalTexts filePaths, int retryCount)
 {
     Utils::LogProd("ForceRefreshIdToken()");
-    if (!auth->CurrentUser()) {
+    if (!auth || !auth->CurrentUser()) {
         Utils::LogError("Force refresh token encountered an error: no signed-in user");
         Utils::HandleApiFailed(callbackFunc, 401, url);
         return;
