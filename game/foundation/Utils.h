@@ -1,6 +1,7 @@
 #pragma once
 
 // The game's shared helpers, one header per topic.
+#include "game/drawing/UtilsDrawing.h"
 #include "game/foundation/UtilsAnalytics.h"
 #include "game/foundation/UtilsDevice.h"
 #include "game/foundation/UtilsFeedback.h"
