@@ -35,10 +35,8 @@ void PopupHandler::OnEnable()
     // A question that does not ask otherwise has a close button.
     details.IsCloseButtonToBeShown = true;
 
-    if (Popup) {
-        Popup->transform().localScale = {0, 0, 0};
+    if (Popup)
         engine::Tween::Scale(Popup, 1, 0.2f).From(0.0f).Replace();
-    }
 }
 
 void PopupHandler::Run(bool primary)
