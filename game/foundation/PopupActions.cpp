@@ -4,7 +4,7 @@
 #include "game/foundation/Config.h"
 #include "game/foundation/Globals.h"
 #include "game/foundation/SceneHandler.h"
-#include "game/foundation/ShellAnalytics.h"
+#include "game/foundation/UtilsAnalytics.h"
 #include "game/foundation/UtilsDevice.h"
 #include "game/foundation/UtilsScenes.h"
 
@@ -33,16 +33,16 @@ std::map<Type, Row> BuildTable()
     rows[Type::UpdateAvailable] = Primary([](const Data&) { Utils::OpenStorePage(); });
     rows[Type::RateUs] = Primary([](const Data&) {
         Config::SetHasUserRatedUs(true);
-        ShellAnalytics::Send("UserRatedUs");
+        Utils::SendAnalyticsEvent("UserRatedUs");
         Utils::OpenStorePage();
     });
     rows[Type::InviteFriends] = Primary([](const Data&) {
-        ShellAnalytics::Send("FriendInvited");
+        Utils::SendAnalyticsEvent("FriendInvited");
         Utils::ShareInviteLink();
     });
     rows[Type::ExitGame] = Primary([](const Data&) { engine::App::RequestQuit(); });
     rows[Type::DrawingSubmitted] = Primary([](const Data&) {
-        ShellAnalytics::Send("SoloDrawingSubmitted");
+        Utils::SendAnalyticsEvent("SoloDrawingSubmitted");
         // LocalNotificationsManager::AskPerm(false) goes here, before the reload, with the notifications code.
         Utils::ReloadCurrentScene();
     });

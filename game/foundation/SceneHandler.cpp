@@ -3,7 +3,7 @@
 #include "game/foundation/Config.h"
 #include "game/foundation/DeploymentSettings.h"
 #include "game/foundation/Globals.h"
-#include "game/foundation/ShellAnalytics.h"
+#include "game/foundation/UtilsAnalytics.h"
 #include "game/foundation/UtilsLog.h"
 #include "services/Services.h"
 #include "services/ads/Ads.h"
@@ -35,7 +35,7 @@ void SceneHandler::HideLoading() { SetShown(GoLoadingSpinner, false, "loading sp
 
 void SceneHandler::ShowShop()
 {
-    ShellAnalytics::Send("ShopShown");
+    Utils::SendAnalyticsEvent("ShopShown");
     SetShown(GoShop, true, "shop");
 }
 

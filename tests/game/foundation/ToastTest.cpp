@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include "game/account/FirebaseManager.h"
+#include "game/foundation/RestHooks.h"
 #include "game/foundation/Toast.h"
 
 #include "engine/core/RectTransform.h"
@@ -112,6 +114,23 @@ TEST_F(ToastTest, ToastGoesWithItsSceneAndTheThreeSecondHideOnlyFreesTheMark)
     app->Advance(3);
     Show("Next");
     EXPECT_EQ(app->TextOf("Toast"), "Next");
+}
+
+TEST_F(ToastTest, MessagesOfTheRestClientAndTheBackendCheckShowAsToasts)
+{
+    RestHooks::Reset();
+    RestHooks::Toast("Please check your internet connection");
+    EXPECT_EQ(app->TextOf("Toast"), "Please check your internet connection");
+    app->Advance(3.5);
+
+    using Status = FirebaseManager::DependencyStatus;
+    Scene("Backend", [](engine::GameObject& canvas, SceneHandler*) {
+        engine::GameObject::Create("Firebase", canvas).AddComponent<FirebaseManager>().checkDependencies =
+            [](engine::Owner) { return engine::Future<Status>::Completed(Status::Missing); };
+    });
+    Load("Backend");
+    app->RunFrames(1);
+    EXPECT_EQ(app->TextOf("Toast"), "Required dependencies not available on the device");
 }
 
 } // namespace
