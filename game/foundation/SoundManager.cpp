@@ -36,47 +36,46 @@ void SoundManager::OnDestroy()
         instance_ = nullptr;
 }
 
+engine::AudioSource* SoundManager::MusicSource() { return instance_ ? instance_->musicAudio.get() : nullptr; }
+engine::AudioSource* SoundManager::EffectsSource() { return instance_ ? instance_->soundFx.get() : nullptr; }
+
 void SoundManager::PlaySound(const std::optional<engine::AudioClip>& clip, Channel channel, float volume)
 {
-    SoundManager* owner = instance_;
-    if (!clip || !owner)
+    if (!clip)
         return;
     if (channel == Channel::Music) {
-        if (!owner->musicAudio)
+        engine::AudioSource* music = MusicSource();
+        if (!music)
             return;
-        owner->currentMusic_ = clip;
-        owner->musicAudio->clip = &*owner->currentMusic_;
-        owner->musicAudio->Play();
+        instance_->currentMusic_ = clip;
+        music->clip = &*instance_->currentMusic_;
+        music->Play();
         return;
     }
-    if (!owner->soundFx)
-        return;
-    const float scale = volume == 0 ? owner->SoundVolume() : owner->SoundVolume() * volume;
-    owner->soundFx->PlayOneShot(*clip, scale);
+    if (engine::AudioSource* effects = EffectsSource())
+        effects->PlayOneShot(*clip, volume == 0 ? effects->volume : effects->volume * volume);
 }
 
 void SoundManager::PlayGameMusic()
 {
-    SoundManager* owner = instance_;
-    if (!owner || owner->isMusicPlaying)
+    if (!MusicSource() || instance_->isMusicPlaying)
         return;
-    owner->isMusicPlaying = true;
+    instance_->isMusicPlaying = true;
     PlaySound(GameMusic, Channel::Music, 0);
 }
 
 void SoundManager::MuteGameMusic()
 {
-    SoundManager* owner = instance_;
-    if (!owner || !owner->musicAudio)
-        return;
-    owner->musicAudio->mute = true;
-    owner->isMusicPlaying = false;
+    if (engine::AudioSource* music = MusicSource()) {
+        music->mute = true;
+        instance_->isMusicPlaying = false;
+    }
 }
 
 void SoundManager::UnmuteGameMusic()
 {
-    if (instance_ && instance_->musicAudio)
-        instance_->musicAudio->mute = false;
+    if (engine::AudioSource* music = MusicSource())
+        music->mute = false;
 }
 
 void SoundManager::SetGamePlayMusicVolume()
@@ -100,13 +99,14 @@ void SoundManager::PlayMusic(const std::optional<engine::AudioClip>& clip, float
 
 float SoundManager::MusicVolume() const
 {
-    return instance_ && instance_->musicAudio ? instance_->musicAudio->volume : 0.0f;
+    engine::AudioSource* music = MusicSource();
+    return music ? music->volume : 0.0f;
 }
 
 void SoundManager::SetMusicVolume(float volume)
 {
-    if (instance_ && instance_->musicAudio)
-        instance_->musicAudio->volume = volume;
+    if (engine::AudioSource* music = MusicSource())
+        music->volume = volume;
 }
 
 void SoundManager::PlaySfx(const std::optional<engine::AudioClip>& clip) { PlaySound(clip, Channel::Effects, 0); }
@@ -124,25 +124,26 @@ void SoundManager::PlayPop() { PlaySfx(SfxPop); }
 
 void SoundManager::MuteGameSounds()
 {
-    if (instance_ && instance_->soundFx)
-        instance_->soundFx->mute = true;
+    if (engine::AudioSource* effects = EffectsSource())
+        effects->mute = true;
 }
 
 void SoundManager::UnmuteGameSounds()
 {
-    if (instance_ && instance_->soundFx)
-        instance_->soundFx->mute = false;
+    if (engine::AudioSource* effects = EffectsSource())
+        effects->mute = false;
 }
 
 float SoundManager::SoundVolume() const
 {
-    return instance_ && instance_->soundFx ? instance_->soundFx->volume : 0.0f;
+    engine::AudioSource* effects = EffectsSource();
+    return effects ? effects->volume : 0.0f;
 }
 
 void SoundManager::SetSoundVolume(float volume)
 {
-    if (instance_ && instance_->soundFx)
-        instance_->soundFx->volume = volume;
+    if (engine::AudioSource* effects = EffectsSource())
+        effects->volume = volume;
 }
 
 } // namespace quillora

@@ -79,6 +79,9 @@ private:
     static constexpr float kEffectsVolume = 0.8f;
 
     enum class Channel { Music, Effects };
+    // Instance's sources; null while there is none.
+    static engine::AudioSource* MusicSource();
+    static engine::AudioSource* EffectsSource();
     void PlaySound(const std::optional<engine::AudioClip>& clip, Channel channel, float volume);
 
     // The clip the music source points at, owned here so that it outlives the caller's copy.
