@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "game/foundation/Constants.h"
 #include "game/foundation/Globals.h"
+#include "game/foundation/Toast.h"
 #include "game/foundation/UtilsLog.h"
 #include "services/db/Database.h"
 
@@ -52,8 +53,8 @@ void FirebaseManager::DependenciesChecked(DependencyStatus status)
         return;
     }
     Utils::LogError("Could not resolve all Firebase dependencies: " + ToString(status));
-    // The toast "Required dependencies not available on the device" belongs here; it is shown through the
-    // scene shell's Toast.
+    if (Toast* toast = Toast::Instance())
+        toast->Show("Required dependencies not available on the device");
 }
 
 void FirebaseManager::MarkFirebaseReady()

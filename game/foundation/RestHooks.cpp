@@ -1,6 +1,7 @@
 #include "game/foundation/RestHooks.h"
 
 #include "game/account/FirebaseLogin.h"
+#include "game/foundation/Toast.h"
 #include "game/foundation/UtilsLog.h"
 #include "game/foundation/UtilsRest.h"
 
@@ -20,6 +21,10 @@ void RestHooks::Toast(const std::string& text)
 {
     if (ShowToast) {
         ShowToast(text);
+        return;
+    }
+    if (quillora::Toast* toast = quillora::Toast::Instance()) {
+        toast->Show(text);
         return;
     }
     Utils::LogProd("Toast: " + text);

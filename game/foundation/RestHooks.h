@@ -15,8 +15,8 @@ struct RestHooks {
     using UploadFn = std::function<void(std::string url, engine::Json data, ApiCallback callbackFunc,
                                         OptionalTexts fileNames, OptionalTexts filePaths)>;
 
-    // The one-line message the client shows to the player ("Please check your internet connection"): Toast::Show.
-    // Default: an info line "Toast: " + text in the app's log.
+    // The one-line message the client shows to the player ("Please check your internet connection"). Default:
+    // Toast::Instance()->Show, or an info line "Toast: " + text in the app's log while no Toast exists.
     static inline ToastFn ShowToast;
 
     // Sends the automatic log upload from a component that lives for the whole run (InitHandler::UploadDebugLogs):
