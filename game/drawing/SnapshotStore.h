@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/gfx/Color32.h"
+#include "engine/gfx/Texture.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace quillora {
+
+// The undo history of a canvas: up to kMaxSnapshots whole-canvas snapshots, oldest first. Each snapshot is a grid
+// of tiles, and a tile equal to the same tile of the snapshot before it is shared rather than copied, so a stroke
+// costs only the tiles it touched. A snapshot reads back exactly as the canvas was when it was pushed.
+class SnapshotStore {
+public:
+    static constexpr int kTileSide = 32;
+    static constexpr size_t kMaxSnapshots = 51;
+
+    // The history becomes one snapshot of the canvas.
+    void Reset(const engine::Texture& canvas);
+    // Appends a snapshot of the canvas, dropping the oldest first while kMaxSnapshots are held. A canvas of
+    // another size than the history's starts the history again with this snapshot.
+    void Push(const engine::Texture& canvas);
+    // Forgets the newest snapshot.
+    void PopNewest();
+
+    size_t Count() const { return snapshots_.size(); }
+    // Copies snapshot index (0 = oldest) into the canvas, which has the history's size.
+    void Restore(size_t index, engine::Texture& canvas) const;
+    // Replaces every pixel equal to from (all four bytes) by to, in every snapshot.
+    void Replace(engine::Color32 from, engine::Color32 to);
+
+    // Bytes of pixels held, each shared tile counted once.
+    size_t Bytes() const;
+
+private:
+    struct Tile {
+        std::vector<engine::Color32> pixels;
+        mutable uint64_t mark = 0;
+    };
+    using Snapshot = std::vector<std::shared_ptr<Tile>>;
+
+    std::shared_ptr<Tile> CopyTile(const engine::Texture& canvas, int tx, int ty) const;
+    bool TileEquals(const Tile& tile, const engine::Texture& canvas, int tx, int ty) const;
+    void Layout(const engine::Texture& canvas);
+
+    std::deque<Snapshot> snapshots_;
+    int width_ = 0, height_ = 0, tilesX_ = 0, tilesY_ = 0;
+    mutable uint64_t markEpoch_ = 0;
+};
+
+} // namespace quillora
