@@ -1,6 +1,6 @@
 #include "game/drawing/FillRunEncoder.h"
 
-#include "game/drawing/CanvasMath.h"
+#include "game/drawing/DrawingDocumentWriter.h"
 #include "game/drawing/FloodFill.h"
 
 #include "engine/json/JsonView.h"
@@ -43,7 +43,7 @@ void RowSpansOf(const Color32* current, const Color32* before, int width, int st
     }
 }
 
-int PadUnits(int pixel, float factor) { return CanvasMath::RoundHalfEvenToInt(static_cast<float>(pixel) * factor); }
+int PadUnits(int pixel, float factor) { return DrawingDocumentWriter::ToPadUnits(static_cast<float>(pixel), factor); }
 
 } // namespace
 
