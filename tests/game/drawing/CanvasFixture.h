@@ -44,8 +44,8 @@ struct PadOptions {
 
 // A scene with one canvas as the game builds it: a root canvas, the frame image, a holder whose pivot is the
 // screen's bottom-left corner, and the pad (a RawImage with a Collider) centred at the pad's local position. The
-// pad of a 1080-wide screen covers screen x 0..1080 and y 420..1500, so pixel (x, y) is under screen point
-// (x + 0.25, y + 420.25).
+// pad of a 1080 x 1920 screen covers screen x 0..1080 and y 420..1500, so pixel (x, y) is under screen point
+// (x + 0.25, y + 420.25). Screens keep the 9:16 shape of the reference space.
 class CanvasTest : public ::testing::Test {
 protected:
     void SetUp() override { Start(PadOptions{}); }
@@ -66,8 +66,10 @@ protected:
         appOptions.screenHeight = options.screenHeight;
         app_ = std::make_unique<testsupport::TestApp>(appOptions);
         quillora::Logger::Init();
-        const float centreY = static_cast<float>(options.screenHeight) / 2;
-        engine::SceneManager::Register("CanvasTest", [this, options, centreY](engine::Scene& scene) {
+        // The pad's local position (540, 960) is in the 1080 x 1920 reference space that the canvas scaler maps
+        // onto the screen.
+        const float scale = static_cast<float>(options.screenWidth) / 1080.0f;
+        engine::SceneManager::Register("CanvasTest", [this, options](engine::Scene& scene) {
             auto& root = scene.CreateRoot("Canvas");
             root.AddComponent<engine::Canvas>();
             root.transform().SetStretch();
@@ -81,15 +83,13 @@ protected:
             pad.AddComponent<engine::RawImage>();
             auto& canvas = pad.AddComponent<quillora::DrawingPadV2>();
             canvas.PadSize = options.padSize;
-            canvas.XLocalPosition = static_cast<float>(options.screenWidth) / 2;
-            canvas.YLocalPosition = centreY;
             canvas.IsUserDrawEnabled = options.userDraw;
             canvas.IsPartyMode = options.partyMode;
             padObject_ = &pad;
         });
         app_->LoadScene("CanvasTest");
-        bottom_ = centreY - static_cast<float>(Pad().TexHeight()) / 2;
-        left_ = static_cast<float>(options.screenWidth) / 2 - static_cast<float>(Pad().TexWidth()) / 2;
+        bottom_ = 960 * scale - static_cast<float>(Pad().TexHeight()) / 2;
+        left_ = 540 * scale - static_cast<float>(Pad().TexWidth()) / 2;
         subscriptions_.clear();
         subscriptions_.push_back(quillora::DrawingPadV2::LineDataForDrawingPad.Add(
             [this](const engine::Json& line, double start) { handedOff.push_back({line, start}); }));
