@@ -82,12 +82,20 @@ engine::Json FillRunEncoder::Encode(const RowSpans& rows, float pointScalingFact
     };
     bool haveGroup = false;
     Group group;
-    auto write = [&](const Group& g) {
-        runs[g.first == g.last ? "_" + std::to_string(g.first) : std::to_string(g.first) + "_" + std::to_string(g.last)] =
-            g.value;
-    };
     auto writeSpanned = [&](const Group& g) {
-        runs[std::to_string(g.first) + "_" + std::to_string(g.last)] = g.value;
+        std::string key = std::to_string(g.first);
+        key += '_';
+        key += std::to_string(g.last);
+        runs[key] = g.value;
+    };
+    auto write = [&](const Group& g) {
+        if (g.first != g.last) {
+            writeSpanned(g);
+            return;
+        }
+        std::string key(1, '_');
+        key += std::to_string(g.first);
+        runs[key] = g.value;
     };
 
     int previous = -1;

@@ -40,21 +40,29 @@ struct Qualifier {
 
 bool FloodFill::Fill(engine::Texture& canvas, int x, int y, Color32 paint)
 {
-    const int w = canvas.width(), h = canvas.height();
     const auto pixels = canvas.Pixels();
     oldPixels_.assign(pixels.begin(), pixels.end());
+    oldColorHex_.clear();
+    if (canvas.Contains(x, y)) {
+        const Color32 seed = canvas.GetPixel(x, y);
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X%02X%02X", seed.r, seed.g, seed.b);
+        oldColorHex_ = hex;
+    }
+    return FillRegion(canvas, x, y, paint);
+}
+
+bool FloodFill::FillRegion(engine::Texture& canvas, int x, int y, Color32 paint)
+{
+    const int w = canvas.width(), h = canvas.height();
+    const auto pixels = canvas.Pixels();
     rowMin_ = 0;
     rowMax_ = -1;
     columnMin_.assign(static_cast<size_t>(h), w);
     columnMax_.assign(static_cast<size_t>(h), -1);
-    if (!canvas.Contains(x, y)) {
-        oldColorHex_.clear();
+    if (!canvas.Contains(x, y))
         return false;
-    }
     const Color32 seed = canvas.GetPixel(x, y);
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "%02X%02X%02X", seed.r, seed.g, seed.b);
-    oldColorHex_ = hex;
     if (seed == paint)
         return false;
 

@@ -24,6 +24,8 @@ public:
     // upper-case hex digits; a seed that already has exactly the paint colour paints nothing. Returns whether
     // any pixel was painted.
     bool Fill(engine::Texture& canvas, int x, int y, engine::Color32 paint);
+    // The fill itself, without the copy and the seed colour: what Fill does after taking them.
+    bool FillRegion(engine::Texture& canvas, int x, int y, engine::Color32 paint);
 
     // Taken by the last Fill.
     const std::vector<engine::Color32>& OldPixels() const { return oldPixels_; }
