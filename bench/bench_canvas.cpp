@@ -14,6 +14,7 @@
 #include "game/drawing/FillRunEncoder.h"
 #include "game/drawing/FloodFill.h"
 #include "game/drawing/LineData.h"
+#include "game/drawing/PixelOps.h"
 #include "game/drawing/SnapshotStore.h"
 #include "game/drawing/UtilsDrawing.h"
 
@@ -57,8 +58,9 @@ void BM_Memcpy(benchmark::State& state)
 BENCHMARK(BM_Memcpy);
 
 // A pencil stroke wandering over the canvas, as a player draws one: 100 samples a few pixels apart, discs on
-// each and disc lines between those more than a radius apart.
-void WanderingStroke(Texture& canvas, std::mt19937& rng, Color32 colour, int radius)
+// each and disc lines between those more than a radius apart. The history is told where it wrote, as the canvas
+// tells it.
+void WanderingStroke(Texture& canvas, std::mt19937& rng, Color32 colour, int radius, SnapshotStore& history)
 {
     std::uniform_real_distribution<float> start(60, kSide - 60), step(-14, 14);
     engine::Vec2 p{start(rng), start(rng)};
@@ -67,6 +69,8 @@ void WanderingStroke(Texture& canvas, std::mt19937& rng, Color32 colour, int rad
         DiscPainter::DrawCircle(canvas, static_cast<int>(next.x), static_cast<int>(next.y), radius, colour);
         if (engine::Vec2::Distance(p, next) > static_cast<float>(radius))
             DiscPainter::DrawLine(canvas, p, next, radius, colour);
+        history.MarkChanged(static_cast<int>(std::min(p.x, next.x)) - radius, static_cast<int>(std::min(p.y, next.y)) - radius,
+                            static_cast<int>(std::max(p.x, next.x)) + radius, static_cast<int>(std::max(p.y, next.y)) + radius);
         p = next;
     }
 }
@@ -108,7 +112,7 @@ void BM_UndoSnapshotAfterStroke(benchmark::State& state)
     std::mt19937 rng(3102);
     for (auto _ : state) {
         state.PauseTiming();
-        WanderingStroke(canvas, rng, Color32(static_cast<uint8_t>(rng()), 40, 90, 255), 6);
+        WanderingStroke(canvas, rng, Color32(static_cast<uint8_t>(rng()), 40, 90, 255), 6, store);
         state.ResumeTiming();
         store.Push(canvas);
     }
@@ -125,6 +129,7 @@ void BM_UndoSnapshotAfterFullChange(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         canvas.Fill(red ? kRed : kBlue);
+        store.MarkAllChanged();
         red = !red;
         state.ResumeTiming();
         store.Push(canvas);
@@ -143,7 +148,7 @@ struct HistoryScene {
         store.Reset(canvas);
         std::mt19937 rng(3103);
         for (int s = 0; s < 50; ++s) {
-            WanderingStroke(canvas, rng, Color32(20, static_cast<uint8_t>(s * 5), 60, 255), 6);
+            WanderingStroke(canvas, rng, Color32(20, static_cast<uint8_t>(s * 5), 60, 255), 6, store);
             store.Push(canvas);
         }
     }
@@ -163,8 +168,7 @@ void BM_DrawCanvasColor(benchmark::State& state)
     for (auto _ : state) {
         // What DrawCanvasColor does to the pixels: the buffer, then every snapshot.
         const Color32 from = toBlue ? kWhite : kBlue, to = toBlue ? kBlue : kWhite;
-        for (Color32& p : scene.canvas.Pixels())
-            p = p == from ? to : p;
+        PixelOps::ReplaceColor(scene.canvas.Pixels(), from, to);
         scene.store.Replace(from, to);
         benchmark::ClobberMemory();
         toBlue = !toBlue;
@@ -285,7 +289,7 @@ void BM_UndoHistoryMemory(benchmark::State& state)
         std::mt19937 rng(3105);
         size_t peak = 0;
         for (int s = 0; s < 60; ++s) {
-            WanderingStroke(canvas, rng, Color32(static_cast<uint8_t>(s * 4), 30, 200, 255), 6);
+            WanderingStroke(canvas, rng, Color32(static_cast<uint8_t>(s * 4), 30, 200, 255), 6, store);
             store.Push(canvas);
             peak = std::max(peak, store.Bytes());
         }

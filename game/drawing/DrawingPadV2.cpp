@@ -6,6 +6,7 @@
 #include "game/drawing/DiscPainter.h"
 #include "game/drawing/DrawingDocumentWriter.h"
 #include "game/drawing/FillRunPainter.h"
+#include "game/drawing/PixelOps.h"
 #include "game/drawing/StampBitmaps.h"
 #include "game/drawing/StampPainter.h"
 #include "game/foundation/Globals.h"
@@ -44,22 +45,6 @@ Color32 ParseColor(std::string_view code)
 {
     auto colour = engine::Color::TryParseHtml(code);
     return colour ? colour->ToColor32() : Color32(0, 0, 0, 0);
-}
-
-uint32_t Packed(Color32 c)
-{
-    uint32_t v;
-    std::memcpy(&v, &c, sizeof v);
-    return v;
-}
-
-// Every pixel equal to from (all four bytes) becomes to.
-void ReplaceColor(std::span<Color32> pixels, Color32 from, Color32 to)
-{
-    const uint32_t f = Packed(from), t = Packed(to);
-    auto* words = reinterpret_cast<uint32_t*>(pixels.data());
-    for (size_t i = 0, n = pixels.size(); i < n; ++i)
-        words[i] = words[i] == f ? t : words[i];
 }
 
 StampImage View(const std::vector<Color32>& bytes, int width, int height)
@@ -501,7 +486,7 @@ void DrawingPadV2::DrawCanvasColor(const std::string& colorCode)
     const Color32 next = ParseColor(colorCode), previous = ParseColor(canvasColorCode);
     SetCanvasImage(colorCode);
     if (tex) {
-        ReplaceColor(tex->Pixels(), previous, next);
+        PixelOps::ReplaceColor(tex->Pixels(), previous, next);
         tex->Apply();
         textureNeedsUpdate = false;
     }
@@ -548,21 +533,52 @@ void DrawingPadV2::UpdateTexture()
 
 // ---------------------------------------------------------------- tools
 
-void DrawingPadV2::DrawCircle(int x, int y) { DiscPainter::DrawCircle(Canvas(), x, y, brushSize, paintColor); }
+// Every write to the buffer goes through the tools below, and each tells the undo history where it wrote.
+
+void DrawingPadV2::MarkDiscChanged(int x, int y)
+{
+    undoPixels.MarkChanged(x - brushSize, y - brushSize, x + brushSize, y + brushSize);
+}
+
+void DrawingPadV2::MarkLineChanged(Vec2 start, Vec2 end)
+{
+    const int x0 = CanvasMath::TruncateToInt(start.x), y0 = CanvasMath::TruncateToInt(start.y);
+    const int x1 = CanvasMath::TruncateToInt(end.x), y1 = CanvasMath::TruncateToInt(end.y);
+    undoPixels.MarkChanged(std::min(x0, x1) - brushSize, std::min(y0, y1) - brushSize, std::max(x0, x1) + brushSize,
+                           std::max(y0, y1) + brushSize);
+}
+
+void DrawingPadV2::DrawCircle(int x, int y)
+{
+    DiscPainter::DrawCircle(Canvas(), x, y, brushSize, paintColor);
+    MarkDiscChanged(x, y);
+}
 
 void DrawingPadV2::DrawMagicCircle(int x, int y)
 {
     DiscPainter::DrawMagicCircle(Canvas(), x, y, brushSize, magicColor, engine::Random::Global());
+    MarkDiscChanged(x, y);
 }
 
-void DrawingPadV2::DrawLine(Vec2 start, Vec2 end) { DiscPainter::DrawLine(Canvas(), start, end, brushSize, paintColor); }
+void DrawingPadV2::DrawLine(Vec2 start, Vec2 end)
+{
+    DiscPainter::DrawLine(Canvas(), start, end, brushSize, paintColor);
+    MarkLineChanged(start, end);
+}
 
 void DrawingPadV2::DrawMagicLine(Vec2 start, Vec2 end)
 {
     DiscPainter::DrawMagicLine(Canvas(), start, end, brushSize, magicColor, engine::Random::Global());
+    MarkLineChanged(start, end);
 }
 
-void DrawingPadV2::FloodFillWithTreshold(int x, int y) { floodFill.Fill(Canvas(), x, y, paintColor); }
+void DrawingPadV2::FloodFillWithTreshold(int x, int y)
+{
+    if (!floodFill.Fill(Canvas(), x, y, paintColor))
+        return;
+    for (int row = floodFill.PaintedRowMin(); row <= floodFill.PaintedRowMax(); ++row)
+        undoPixels.MarkChanged(floodFill.PaintedColumnMin(row), row, floodFill.PaintedColumnMax(row), row);
+}
 
 void DrawingPadV2::OnStickerButtonSelected(int stickerIndex)
 {
@@ -603,9 +619,16 @@ void DrawingPadV2::ReadSprayModeTexture()
     spray = cached->second;
 }
 
+void DrawingPadV2::MarkStampChanged(int x, int y, int width, int height)
+{
+    const auto at = StampPainter::Place(texWidth, texHeight, width, height, x, y);
+    undoPixels.MarkChanged(at.left, at.bottom, at.left + width - 1, at.bottom + height - 1);
+}
+
 void DrawingPadV2::DrawSticker(int x, int y)
 {
     StampPainter::DrawSticker(Canvas(), View(sticker.bytes, sticker.width, sticker.height), x, y);
+    MarkStampChanged(x, y, sticker.width, sticker.height);
 }
 
 void DrawingPadV2::DrawSprayBrush(int x, int y, bool newStroke)
@@ -614,6 +637,7 @@ void DrawingPadV2::DrawSprayBrush(int x, int y, bool newStroke)
         ReadSprayModeTexture();
     StampPainter::DrawSpray(Canvas(), View(spray.bytes, spray.width, spray.height), x, y, paintColor,
                             engine::Random::Global());
+    MarkStampChanged(x, y, spray.width, spray.height);
 }
 
 // ---------------------------------------------------------------- paint fills
@@ -713,6 +737,7 @@ void DrawingPadV2::FillPixelsForView(const std::string& oldColorCode, const Json
     }
     if (filledPoints)
         paintAreaCache[fillAreaId] = *filledPoints;
+    undoPixels.MarkAllChanged();
     textureNeedsUpdate = true;
 }
 

@@ -183,6 +183,9 @@ private:
     void DispatchViewPoint(float x, float y, bool newStroke, const std::optional<std::string>& oldPaintColor,
                            const engine::Json* filledPoints, int areaId, float scale, bool fastForward);
     void LoadDefaultBitmaps();
+    void MarkDiscChanged(int x, int y);
+    void MarkLineChanged(engine::Vec2 start, engine::Vec2 end);
+    void MarkStampChanged(int x, int y, int width, int height);
     engine::Texture& Canvas() { return *tex; }
 
     int texWidth = 0;
