@@ -1,0 +1,154 @@
+#include "game/drawing/DiscPainter.h"
+
+#include "game/drawing/CanvasMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace quillora {
+
+namespace {
+
+using engine::Color32;
+
+// Largest d >= 0 with d² <= n (n >= 0).
+int64_t FloorSqrt(int64_t n)
+{
+    auto d = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
+    while (d * d > n)
+        --d;
+    while ((d + 1) * (d + 1) <= n)
+        ++d;
+    return d;
+}
+
+// Calls row(y, xFrom, xTo) for each canvas row of the disc, bottom to top, with the row's clipped column range.
+template<class Row>
+void ForEachDiscRow(const engine::Texture& canvas, int x, int y, int radius, Row&& row)
+{
+    if (radius <= 0)
+        return;
+    const int64_t r = radius;
+    const int64_t yLo = std::max<int64_t>(int64_t{y} - r, 0);
+    const int64_t yHi = std::min<int64_t>(int64_t{y} + r - 1, canvas.height() - 1);
+    for (int64_t py = yLo; py <= yHi; ++py) {
+        const int64_t dy = py - y;
+        const int64_t room = r * r - dy * dy;  // dx² < room
+        if (room <= 0)
+            continue;
+        const int64_t d = FloorSqrt(room - 1);
+        const int64_t xLo = std::max<int64_t>(int64_t{x} - d, 0);
+        const int64_t xHi = std::min<int64_t>(int64_t{x} + d, canvas.width() - 1);
+        if (xLo <= xHi)
+            row(static_cast<int>(py), static_cast<int>(xLo), static_cast<int>(xHi));
+    }
+}
+
+uint8_t TowardMagic(uint8_t pixel, uint8_t magic, float share)
+{
+    return static_cast<uint8_t>(static_cast<int>(static_cast<float>(magic - pixel) * share + pixel));
+}
+
+} // namespace
+
+void DiscPainter::DrawCircle(engine::Texture& canvas, int x, int y, int radius, Color32 paint)
+{
+    ForEachDiscRow(canvas, x, y, radius, [&](int py, int xLo, int xHi) {
+        Color32* row = canvas.Row(py);
+        std::fill(row + xLo, row + xHi + 1, paint);
+    });
+}
+
+void DiscPainter::DrawMagicCircle(engine::Texture& canvas, int x, int y, int radius, Color32 magic,
+                                  engine::Rng& rng)
+{
+    const float share = std::min(static_cast<float>(magic.a) / 255.0f * 0.1f, 1.0f);
+    ForEachDiscRow(canvas, x, y, radius, [&](int py, int xLo, int xHi) {
+        Color32* row = canvas.Row(py);
+        for (int px = xLo; px <= xHi; ++px) {
+            Color32& p = row[px];
+            if (rng.Bit()) {
+                p.r = TowardMagic(p.r, magic.r, share);
+                p.g = TowardMagic(p.g, magic.g, share);
+                p.b = TowardMagic(p.b, magic.b, share);
+            } else {
+                p.r = magic.r;
+                p.g = magic.g;
+                p.b = magic.b;
+            }
+            p.a = 254;
+        }
+    });
+}
+
+void DiscPainter::ForEachDiscCentre(int width, int height, engine::Vec2 start, engine::Vec2 end, int radius,
+                                    const std::function<void(int x, int y)>& atCentre)
+{
+    if (radius <= 0)
+        return;
+    const int64_t x0 = CanvasMath::TruncateToInt(start.x), y0 = CanvasMath::TruncateToInt(start.y);
+    const int64_t x1 = CanvasMath::TruncateToInt(end.x), y1 = CanvasMath::TruncateToInt(end.y);
+    const int64_t dx = std::llabs(x1 - x0), dy = std::llabs(y1 - y0);
+    const int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+
+    // This form of Bresenham's walk moves along the longer axis at every step, and after k steps it has moved
+    // ceil((2·minor·k − major) / (2·major)) times along the shorter one (never below 0), so any step of the walk
+    // can be reached directly.
+    const bool xMajor = dx >= dy;
+    const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const int64_t majorStart = xMajor ? x0 : y0, majorSign = xMajor ? sx : sy;
+    const int64_t minorStart = xMajor ? y0 : x0, minorSign = xMajor ? sy : sx;
+    const int64_t majorSize = xMajor ? width : height, minorSize = xMajor ? height : width;
+    auto minorSteps = [&](int64_t k) -> int64_t {
+        if (major == 0)
+            return 0;
+        const int64_t num = 2 * minor * k - major;
+        return num <= 0 ? 0 : (num + 2 * major - 1) / (2 * major);
+    };
+
+    // Steps whose centre lies within a radius of the canvas along the longer axis.
+    const int64_t lo = -int64_t{radius}, hi = majorSize - 1 + radius;
+    int64_t kFrom, kTo;
+    if (majorSign > 0) {
+        kFrom = lo - majorStart;
+        kTo = hi - majorStart;
+    } else {
+        kFrom = majorStart - hi;
+        kTo = majorStart - lo;
+    }
+    kFrom = std::max<int64_t>(kFrom, 0);
+    kTo = std::min<int64_t>(kTo, major);
+    if (kFrom > kTo)
+        return;
+
+    // A disc falls on step k when (k + 1) is a multiple of radius / 2 + 1.
+    const int64_t period = radius / 2 + 1;
+    int64_t k = kFrom + (period - (kFrom + 1) % period) % period;
+    for (; k <= kTo; k += period) {
+        const int64_t a = majorStart + majorSign * k;
+        const int64_t b = minorStart + minorSign * minorSteps(k);
+        if (b < -radius || b > minorSize - 1 + radius)
+            continue;
+        if (xMajor)
+            atCentre(static_cast<int>(a), static_cast<int>(b));
+        else
+            atCentre(static_cast<int>(b), static_cast<int>(a));
+    }
+}
+
+void DiscPainter::DrawLine(engine::Texture& canvas, engine::Vec2 start, engine::Vec2 end, int radius,
+                           Color32 paint)
+{
+    ForEachDiscCentre(canvas.width(), canvas.height(), start, end, radius,
+                      [&](int x, int y) { DrawCircle(canvas, x, y, radius, paint); });
+}
+
+void DiscPainter::DrawMagicLine(engine::Texture& canvas, engine::Vec2 start, engine::Vec2 end, int radius,
+                                Color32 magic, engine::Rng& rng)
+{
+    ForEachDiscCentre(canvas.width(), canvas.height(), start, end, radius,
+                      [&](int x, int y) { DrawMagicCircle(canvas, x, y, radius, magic, rng); });
+}
+
+} // namespace quillora
