@@ -16,7 +16,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quillora {
 
