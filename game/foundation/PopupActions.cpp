@@ -1,9 +1,11 @@
 #include "game/foundation/PopupActions.h"
 
 #include "engine/core/App.h"
+#include "game/drawing/DrawingPad.h"
 #include "game/foundation/Config.h"
 #include "game/foundation/Globals.h"
 #include "game/foundation/SceneHandler.h"
+#include "game/foundation/SoundManager.h"
 #include "game/foundation/UtilsAnalytics.h"
 #include "game/foundation/UtilsDevice.h"
 #include "game/foundation/UtilsScenes.h"
@@ -47,6 +49,12 @@ std::map<Type, Row> BuildTable()
         Utils::ReloadCurrentScene();
     });
     rows[Type::DrawingSubmittedFailed] = {};
+    rows[Type::DeleteSoloDrawing] = Primary([](const Data&) {
+        if (SoundManager* sound = SoundManager::Instance())
+            sound->PlaySfx(sound->SfxDeleteDrawing);
+        if (DrawingPad* panel = DrawingPad::Instance())
+            panel->DeleteDrawing();
+    });
     rows[Type::ReloadScene] = Primary([](const Data&) { Utils::ReloadCurrentScene(); });
     rows[Type::ShowItemsShop] = Primary([](const Data&) {
         if (auto* shell = SceneHandler::Instance())
@@ -64,7 +72,6 @@ std::map<Type, Row> BuildTable()
     //   AlreadyInAsyncRoom        SoloGamePlayHandler::HandleAlreadyPlayingPopupAction(true), secondary (false)
     //   DeleteAccount             SettingsHandler::DeleteAccount()
     //   DeleteRoom                SoloGamePlayHandler::DeleteRoom(data)
-    //   DeleteSoloDrawing         SoundManager SfxDeleteDrawing as an effect, then DrawingPad::DeleteDrawing()
     //   ConfirmAvatarPurchase     ProfileHandler::CallBuyAvatarApi(avatarId), from the JSON text in data
     //   SignOut                   SettingsHandler::PerformSignOut()
     //   DeletePartyDrawing        SoundManager SfxDeleteDrawing as an effect, then PartyDrawingPad::DeleteDrawing()

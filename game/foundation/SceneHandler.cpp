@@ -1,5 +1,6 @@
 #include "game/foundation/SceneHandler.h"
 
+#include "game/drawing/DrawingPad.h"
 #include "game/foundation/Config.h"
 #include "game/foundation/DeploymentSettings.h"
 #include "game/foundation/Globals.h"
@@ -55,8 +56,10 @@ void SceneHandler::ShopClosed()
     // A purchase may have changed what the drawing and guessing screens offer, so the current mode's screens are
     // told, each only when it exists in this scene: in solo the tool panel (DrawingPad::ShopClosed) and then the
     // guessing screen (SoloGuessingPhaseHandler::ShopClosed), in party PartyDrawingPad::ShopClosed and then
-    // PartyGuessingPhaseHandler::ShopClosed. Those calls are made here by the screens' own code when it joins
-    // the game.
+    // PartyGuessingPhaseHandler::ShopClosed. The other screens' calls are added here with their code.
+    if (Globals::CurrentGameMode == Constants::GameMode::Solo)
+        if (DrawingPad* panel = DrawingPad::Instance())
+            panel->ShopClosed();
 }
 
 void SceneHandler::AskQuestion(std::string title, std::string message, int numActionButtons,
