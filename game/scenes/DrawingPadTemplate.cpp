@@ -7,6 +7,7 @@
 #include "game/scenes/Widgets.h"
 
 #include "engine/gfx/SpriteLibrary.h"
+#include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -85,6 +86,8 @@ void BuildThicknessRow(GameObject& root, DrawingPad& panel)
 {
     GameObject& row = Widgets::Panel(root, "ContainerThickness", {0.5f, 0}, {0, 470}, {720, 110});
     Widgets::AddImage(row, kPanelColor);
+    // The row lies over the canvas's lower edge: a collider in front of the canvas keeps its taps off the drawing.
+    row.AddComponent<engine::Collider>();
     AddRow(row, 10);
     auto& selector = row.AddComponent<BrushThicknessSelector>();
     Ref<BrushThicknessSelector> target(selector);
@@ -209,7 +212,7 @@ DrawingPadObjects BuildDrawingPad(GameObject& parent, DrawingPad::GameMode mode)
     panel.GoBtnShowAllColors = showAll;
     panel.GoBtnOpenShop = shop;
 
-    GameObject& hint = Widgets::Panel(root, "AllColorsTutorial", {0.5f, 0}, {330, 440}, {360, 70});
+    GameObject& hint = Widgets::Panel(root, "AllColorsTutorial", {0.5f, 0}, {330, 385}, {360, 60});
     Widgets::AddImage(hint, kMarkColor, false);
     Widgets::AddText(Widgets::Stretched(hint, "Label"), "More colours here", 28, Color::black);
     hint.SetActive(false);

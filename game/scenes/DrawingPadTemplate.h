@@ -15,7 +15,8 @@ namespace quillora::scenes {
 struct DrawingPadObjects {
     // "DrawingPadContainer": the canvas frame, whose screenshot is the drawing's picture (pivot bottom-left).
     engine::Ref<engine::GameObject> container;
-    // "DrawingPadV2", the canvas, under the container.
+    // "DrawingPadV2", the canvas, under the container. UI widgets do not keep touches off it, so a scene puts it
+    // in SceneHandler::GoDrawingPads for popups to park.
     engine::Ref<DrawingPadV2> canvas;
     // "DrawingPad", the tool panel.
     engine::Ref<DrawingPad> panel;
