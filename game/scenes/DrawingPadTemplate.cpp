@@ -68,8 +68,7 @@ void BuildCanvas(GameObject& parent, DrawingPadObjects& out)
     container.transform().pivot = {0, 0};
     container.transform().anchoredPosition = {0, 420};
     container.transform().sizeDelta = {1080, 1080};
-    // The frame behind the canvas; in party mode the canvas tints it with its colour.
-    Widgets::AddImage(container, Color::white, false);
+    // No image of its own: the canvas draws on a layer below every panel, so a frame image here would cover it.
     GameObject& holder = Widgets::Stretched(container, "PadHolder");
     holder.transform().pivot = {0, 0};
     GameObject& pad = GameObject::Create("DrawingPadV2", holder);
