@@ -85,7 +85,6 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
-
     bool Refuse(std::string reason)
     {
         if (error_.empty())
