@@ -1,10 +1,12 @@
 #include "game/drawing/DiscPainter.h"
 
+#include "game/drawing/BlendTable.h"
 #include "game/drawing/CanvasMath.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace quillora {
 
@@ -45,39 +47,37 @@ void ForEachDiscRow(const engine::Texture& canvas, int x, int y, int radius, Row
     }
 }
 
-uint8_t TowardMagic(uint8_t pixel, uint8_t magic, float share)
-{
-    return static_cast<uint8_t>(static_cast<int>(static_cast<float>(magic - pixel) * share + pixel));
-}
 
 } // namespace
 
 void DiscPainter::DrawCircle(engine::Texture& canvas, int x, int y, int radius, Color32 paint)
 {
+    uint32_t word;
+    std::memcpy(&word, &paint, sizeof word);
     ForEachDiscRow(canvas, x, y, radius, [&](int py, int xLo, int xHi) {
-        Color32* row = canvas.Row(py);
-        std::fill(row + xLo, row + xHi + 1, paint);
+        auto* row = reinterpret_cast<uint32_t*>(canvas.Row(py));
+        std::fill(row + xLo, row + xHi + 1, word);
     });
 }
 
 void DiscPainter::DrawMagicCircle(engine::Texture& canvas, int x, int y, int radius, Color32 magic,
                                   engine::Rng& rng)
 {
-    const float share = std::min(static_cast<float>(magic.a) / 255.0f * 0.1f, 1.0f);
+    // Main thread only, like the canvas: one table serves every disc of a colour. Its alpha column is 254 for
+    // every value: magic-pen pixels are marked whichever way the coin falls.
+    static BlendTable blend;
+    blend.Prepare(Color32(magic.r, magic.g, magic.b, 254), std::min(static_cast<float>(magic.a) / 255.0f * 0.1f, 1.0f),
+                  1.0f);
+    uint32_t solid;
+    const Color32 solidColour(magic.r, magic.g, magic.b, 254);
+    std::memcpy(&solid, &solidColour, sizeof solid);
+    CoinStream coins(rng);
     ForEachDiscRow(canvas, x, y, radius, [&](int py, int xLo, int xHi) {
-        Color32* row = canvas.Row(py);
+        auto* row = reinterpret_cast<uint32_t*>(canvas.Row(py));
         for (int px = xLo; px <= xHi; ++px) {
-            Color32& p = row[px];
-            if (rng.Bit()) {
-                p.r = TowardMagic(p.r, magic.r, share);
-                p.g = TowardMagic(p.g, magic.g, share);
-                p.b = TowardMagic(p.b, magic.b, share);
-            } else {
-                p.r = magic.r;
-                p.g = magic.g;
-                p.b = magic.b;
-            }
-            p.a = 254;
+            const uint32_t blended = blend.Apply(row[px]);
+            const uint32_t pick = coins.NextMask();  // set: blended, clear: the magic colour itself
+            row[px] = (blended & pick) | (solid & ~pick);
         }
     });
 }
