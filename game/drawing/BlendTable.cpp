@@ -23,6 +23,11 @@ void BlendTable::Prepare(engine::Color32 target, float share, float alphaShare)
         g_[static_cast<size_t>(p)] = Toward(p, target.g, share);
         b_[static_cast<size_t>(p)] = Toward(p, target.b, share);
         a_[static_cast<size_t>(p)] = Toward(p, target.a, alphaShare);
+        const size_t i = static_cast<size_t>(p);
+        r32_[i] = r_[i];
+        g32_[i] = uint32_t{g_[i]} << 8;
+        b32_[i] = uint32_t{b_[i]} << 16;
+        a32_[i] = uint32_t{a_[i]} << 24;
     }
 }
 

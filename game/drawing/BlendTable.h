@@ -20,15 +20,16 @@ public:
     uint8_t G(uint8_t p) const { return g_[p]; }
     uint8_t B(uint8_t p) const { return b_[p]; }
     uint8_t A(uint8_t p) const { return a_[p]; }
-    // All four channels of a pixel through the table, alpha replaced by the given value when it is not negative.
+    // All four channels of a packed pixel (R in the low byte) through the table.
     uint32_t Apply(uint32_t pixel) const
     {
-        return uint32_t{r_[pixel & 0xFF]} | uint32_t{g_[(pixel >> 8) & 0xFF]} << 8 | uint32_t{b_[(pixel >> 16) & 0xFF]} << 16 |
-               uint32_t{a_[pixel >> 24]} << 24;
+        return r32_[pixel & 0xFF] | g32_[(pixel >> 8) & 0xFF] | b32_[(pixel >> 16) & 0xFF] | a32_[pixel >> 24];
     }
 
 private:
     std::array<uint8_t, 256> r_{}, g_{}, b_{}, a_{};
+    // The same values moved to their byte of a packed pixel.
+    std::array<uint32_t, 256> r32_{}, g32_{}, b32_{}, a32_{};
     engine::Color32 target_{};
     float share_ = -1, alphaShare_ = -1;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace quillora {
 
@@ -14,47 +15,13 @@ namespace {
 
 using engine::Color32;
 
-// Largest d >= 0 with d² <= n (n >= 0).
-int64_t FloorSqrt(int64_t n)
-{
-    auto d = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
-    while (d * d > n)
-        --d;
-    while ((d + 1) * (d + 1) <= n)
-        ++d;
-    return d;
-}
-
-// Calls row(y, xFrom, xTo) for each canvas row of the disc, bottom to top, with the row's clipped column range.
-template<class Row>
-void ForEachDiscRow(const engine::Texture& canvas, int x, int y, int radius, Row&& row)
-{
-    if (radius <= 0)
-        return;
-    const int64_t r = radius;
-    const int64_t yLo = std::max<int64_t>(int64_t{y} - r, 0);
-    const int64_t yHi = std::min<int64_t>(int64_t{y} + r - 1, canvas.height() - 1);
-    for (int64_t py = yLo; py <= yHi; ++py) {
-        const int64_t dy = py - y;
-        const int64_t room = r * r - dy * dy;  // dx² < room
-        if (room <= 0)
-            continue;
-        const int64_t d = FloorSqrt(room - 1);
-        const int64_t xLo = std::max<int64_t>(int64_t{x} - d, 0);
-        const int64_t xHi = std::min<int64_t>(int64_t{x} + d, canvas.width() - 1);
-        if (xLo <= xHi)
-            row(static_cast<int>(py), static_cast<int>(xLo), static_cast<int>(xHi));
-    }
-}
-
-
 } // namespace
 
 void DiscPainter::DrawCircle(engine::Texture& canvas, int x, int y, int radius, Color32 paint)
 {
     uint32_t word;
     std::memcpy(&word, &paint, sizeof word);
-    ForEachDiscRow(canvas, x, y, radius, [&](int py, int xLo, int xHi) {
+    ForEachDiscRow(canvas.width(), canvas.height(), x, y, radius, [&](int py, int xLo, int xHi) {
         auto* row = reinterpret_cast<uint32_t*>(canvas.Row(py));
         std::fill(row + xLo, row + xHi + 1, word);
     });
@@ -72,7 +39,7 @@ void DiscPainter::DrawMagicCircle(engine::Texture& canvas, int x, int y, int rad
     const Color32 solidColour(magic.r, magic.g, magic.b, 254);
     std::memcpy(&solid, &solidColour, sizeof solid);
     CoinStream coins(rng);
-    ForEachDiscRow(canvas, x, y, radius, [&](int py, int xLo, int xHi) {
+    ForEachDiscRow(canvas.width(), canvas.height(), x, y, radius, [&](int py, int xLo, int xHi) {
         auto* row = reinterpret_cast<uint32_t*>(canvas.Row(py));
         for (int px = xLo; px <= xHi; ++px) {
             const uint32_t blended = blend.Apply(row[px]);

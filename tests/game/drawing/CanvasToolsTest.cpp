@@ -1,6 +1,7 @@
 #include "CanvasFixture.h"
 
 #include "game/drawing/BrushSizes.h"
+#include "game/drawing/DiscBatch.h"
 #include "game/drawing/DiscPainter.h"
 #include "game/drawing/FloodFill.h"
 #include "game/drawing/StampBitmaps.h"
@@ -324,6 +325,31 @@ TEST(DiscPainterTest, MagicDiscsMixTowardTheMagicColourAndMarkAlpha254)
         }
     // 255 + (0 - 255) × 0.1 = 229.5, truncated.
     EXPECT_EQ(seen, (std::set<std::tuple<int, int, int, int>>{{0, 0, 255, 254}, {229, 229, 255, 254}}));
+}
+
+TEST(DiscPainterTest, ABatchOfDiscsPaintsWhatTheDiscsPaintOneByOne)
+{
+    std::mt19937 rng(3103);
+    for (int trial = 0; trial < 40; ++trial) {
+        Texture one(90, 70, kWhite), batched(90, 70, kWhite);
+        quillora::DiscBatch batch;
+        int x = 45, y = 35;
+        const int radius = 1 + trial % 20;
+        for (int i = 0; i < 60; ++i) {
+            x += static_cast<int>(rng() % 31) - 15;
+            y += static_cast<int>(rng() % 31) - 15;
+            DiscPainter::DrawCircle(one, x, y, radius, kRed);
+            batch.Add(batched, x, y, radius, kRed);
+        }
+        const auto bounds = batch.Paint(batched);
+        ASSERT_TRUE(std::equal(one.Pixels().begin(), one.Pixels().end(), batched.Pixels().begin())) << trial;
+        // Every painted pixel lies inside the reported bounds.
+        for (int py = 0; py < 70; ++py)
+            for (int px = 0; px < 90; ++px)
+                if (batched.GetPixel(px, py) == kRed)
+                    ASSERT_TRUE(bounds && px >= bounds->x0 && px <= bounds->x1 && py >= bounds->y0 && py <= bounds->y1);
+        EXPECT_TRUE(batch.Empty());
+    }
 }
 
 // ---- stamps
