@@ -346,8 +346,9 @@ TEST(DiscPainterTest, ABatchOfDiscsPaintsWhatTheDiscsPaintOneByOne)
         // Every painted pixel lies inside the reported bounds.
         for (int py = 0; py < 70; ++py)
             for (int px = 0; px < 90; ++px)
-                if (batched.GetPixel(px, py) == kRed)
+                if (batched.GetPixel(px, py) == kRed) {
                     ASSERT_TRUE(bounds && px >= bounds->x0 && px <= bounds->x1 && py >= bounds->y0 && py <= bounds->y1);
+                }
         EXPECT_TRUE(batch.Empty());
     }
 }
