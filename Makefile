@@ -2,12 +2,15 @@
 # make test  : install what is missing, build, run every test (with CI=true also the sanitizer build
 #              and one quick pass of every benchmark)
 # make bench : release build, run the benchmarks
+# make fuzz  : clang build of the fuzz harnesses, each run for FUZZ_SECONDS over its seed corpus
 
 JOBS ?= $(shell nproc)
 CTEST_ARGS ?=
 RUN_ARGS ?=
 
-.PHONY: all deps configure-% build-% test run bench clean
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps configure-% build-% test run bench fuzz clean
 
 all: build-debug
 
@@ -45,6 +48,14 @@ bench: build-release
 	  echo "== $$b"; \
 	  "$$b" || exit 1; \
 	done
+
+fuzz:
+	@bash scripts/deps.sh clang
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@mkdir -p build/fuzz/found
+	build/fuzz/fuzz/drawing_document_fuzzer -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/drawing_document.dict \
+	  build/fuzz/found fuzz/corpus/drawing_document
 
 clean:
 	rm -rf build

@@ -10,6 +10,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )
+# Extra packages for optional targets (make fuzz passes clang).
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -178,8 +178,11 @@ private:
     std::vector<Frame> stack_;
 };
 
+
+} // namespace
+
 // "[json.exception.parse_error.101] parse error at line 1, ..." -> "parse error at line 1, ..."
-std::string CleanMessage(const char* what)
+std::string JsonErrorMessage(const char* what)
 {
     std::string_view text(what);
     if (!text.empty() && text.front() == '[') {
@@ -190,14 +193,12 @@ std::string CleanMessage(const char* what)
     return std::string(text);
 }
 
-} // namespace
-
 Result<Json> ParseJson(std::string_view text)
 {
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const std::exception& e) {
-        return Fail("Invalid JSON: " + CleanMessage(e.what()));
+        return Fail("Invalid JSON: " + JsonErrorMessage(e.what()));
     }
 }
 

@@ -22,6 +22,9 @@ Result<Json> ParseJson(std::string_view text);
 // are escaped, and bytes that are not valid UTF-8 become U+FFFD. Never throws.
 std::string Dump(const Json& value);
 
+// The JSON library's exception message without its "[json.exception.…] " prefix.
+std::string JsonErrorMessage(const char* what);
+
 // A float as the number its shortest text names, so 0.1f is stored (and printed) as 0.1 rather than as the
 // double 0.10000000149011612. JsonView::AsFloat reads it back bit for bit.
 Json JsonFromFloat(float value);

@@ -78,25 +78,13 @@ public:
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e)
     {
-        return Refuse(CleanMessage(e.what()));
+        return Refuse(engine::JsonErrorMessage(e.what()));
     }
 
     Json TakeRoot() { return std::move(root_); }
     const std::string& Error() const { return error_; }
 
 private:
-    // "[json.exception.parse_error.101] parse error at line 1, ..." -> "parse error at line 1, ..."
-    static std::string CleanMessage(const char* what)
-    {
-        std::string_view text(what);
-        if (!text.empty() && text.front() == '[') {
-            size_t close = text.find("] ");
-            if (close != std::string_view::npos)
-                text.remove_prefix(close + 2);
-        }
-        return std::string(text);
-    }
-
     bool Refuse(std::string reason)
     {
         if (error_.empty())

@@ -28,7 +28,7 @@ class Text;
 
 namespace quillora {
 
-class DrawingData;
+struct DrawingData;
 
 // The process-wide run-time state: it lives for the whole run, survives every scene load and is never saved.
 // Main thread only.

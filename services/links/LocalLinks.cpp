@@ -9,17 +9,7 @@ LocalLinks::LocalLinks() : request_(LaunchRequest{}) {}
 
 engine::Subscription LocalLinks::OnLinkReceived(engine::Owner owner, LinkListener listener)
 {
-    auto sub = linkEvent_.Add(std::move(owner), std::move(listener));
-    if (!held_.empty() && !flushPosted_) {
-        flushPosted_ = true;
-        engine::MainThread::Post(
-            [this] {
-                flushPosted_ = false;
-                FlushHeld();
-            },
-            life_);
-    }
-    return sub;
+    return links_.Add(std::move(owner), std::move(listener));
 }
 
 LaunchRequest* LocalLinks::CurrentLaunchRequest() { return request_ ? &*request_ : nullptr; }
@@ -30,8 +20,7 @@ void LocalLinks::ReceiveLink(std::string url)
         [this, url = std::move(url)] {
             engine::Log::Info("Links: link received " + url);
             received_.push_back(url);
-            held_.push_back(url);  // through the hold, so no link overtakes one that waited
-            FlushHeld();
+            links_.Raise(url);
         },
         life_);
 }
@@ -42,16 +31,6 @@ void LocalLinks::SetHasLaunchRequest(bool present)
         request_.reset();
     else if (!request_)
         request_.emplace();
-}
-
-void LocalLinks::FlushHeld()
-{
-    if (linkEvent_.Count() == 0)
-        return;
-    auto held = std::move(held_);
-    held_.clear();
-    for (auto& url : held)
-        linkEvent_.Raise(url);
 }
 
 } // namespace services::links

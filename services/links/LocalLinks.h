@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "services/common/HeldEvent.h"
 #include "services/links/Links.h"
 
 #include <optional>
@@ -27,13 +28,9 @@ public:
     const std::vector<std::string>& Received() const { return received_; }
 
 private:
-    void FlushHeld();
-
     std::optional<LaunchRequest> request_;
-    engine::Event<const std::string&> linkEvent_;
-    std::vector<std::string> held_;
+    common::HeldEvent<std::string> links_;
     std::vector<std::string> received_;
-    bool flushPosted_ = false;
     engine::Lifetime life_;
 };
 

@@ -52,17 +52,7 @@ engine::Subscription LocalMessaging::OnTokenReceived(engine::Owner owner, TokenL
 
 engine::Subscription LocalMessaging::OnMessageReceived(engine::Owner owner, MessageListener listener)
 {
-    auto inner = messageEvent_.Add(std::move(owner), std::move(listener));
-    if (!held_.empty() && !flushPosted_) {
-        flushPosted_ = true;
-        engine::MainThread::Post(
-            [this] {
-                flushPosted_ = false;
-                FlushHeld();
-            },
-            life_);
-    }
-    return Combine(std::move(inner), std::make_shared<bool>(true));
+    return messages_.Add(std::move(owner), std::move(listener));
 }
 
 engine::Future<std::string> LocalMessaging::GetToken(engine::Owner owner)
@@ -111,19 +101,7 @@ void LocalMessaging::Arrive(PushMessage message)
 {
     engine::Log::Info("Messaging: message received with " + std::to_string(message.data.size()) + " data pairs" +
                       (message.notificationOpened ? " (opened)" : ""));
-    // Through the hold, so a message never overtakes one that waited for a subscriber.
-    held_.push_back(std::move(message));
-    FlushHeld();
-}
-
-void LocalMessaging::FlushHeld()
-{
-    if (messageEvent_.Count() == 0)
-        return;  // nobody listens (yet, or any more): keep holding
-    auto held = std::move(held_);
-    held_.clear();
-    for (auto& message : held)
-        messageEvent_.Raise(message);
+    messages_.Raise(std::move(message));
 }
 
 void LocalMessaging::MakeToken() { token_ = common::IdSource::Hex(22) + ":" + common::IdSource::Hex(64); }

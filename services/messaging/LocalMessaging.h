@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "services/common/HeldEvent.h"
 #include "services/common/StateFile.h"
 #include "services/messaging/Messaging.h"
 
@@ -30,22 +31,19 @@ public:
 
     // The token as it stands ("" after DeleteToken).
     const std::string& CurrentToken() const { return token_; }
-    size_t HeldMessages() const { return held_.size(); }
+    size_t HeldMessages() const { return messages_.HeldCount(); }
     // "GetToken", "DeleteToken" in call order.
     const std::vector<std::string>& Calls() const { return calls_; }
 
 private:
     void Arrive(PushMessage message);
-    void FlushHeld();
     void MakeToken();
     void Save() const;
 
     common::StateFile file_;
     std::string token_;
     engine::Event<const std::string&> tokenEvent_;
-    engine::Event<const PushMessage&> messageEvent_;
-    std::vector<PushMessage> held_;
-    bool flushPosted_ = false;
+    common::HeldEvent<PushMessage> messages_;
     std::vector<std::string> calls_;
     engine::Lifetime life_;
 };

@@ -378,7 +378,9 @@ bool FakeRestServer::HoldsAll(const std::vector<std::string>& urls) const
         ++wanted[std::string(path)];
     }
     std::lock_guard lock(impl_->mutex);
-    for (const auto& [path, count] : wanted) {
+    for (const auto& entry : wanted) {
+        const std::string& path = entry.first;
+        const size_t count = entry.second;
         auto matches = [&](const Impl::Waiter& w) { return w.clientConnected && w.path == path; };
         auto waiting = static_cast<size_t>(std::count_if(impl_->waiters.begin(), impl_->waiters.end(), matches));
         if (!impl_->holds.count(path) || waiting < count)

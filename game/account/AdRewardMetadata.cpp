@@ -1,0 +1,18 @@
+#include "game/account/AdRewardMetadata.h"
+
+namespace quillora {
+
+int AdRewardMetadata::GetNextReward(int index)
+{
+    if (CoinsReward && index >= 0 && static_cast<size_t>(index) < CoinsReward->size())
+        return (*CoinsReward)[static_cast<size_t>(index)];
+    return MaxReward;
+}
+
+void AdRewardMetadata::Reset()
+{
+    CoinsReward.reset();
+    MaxReward = 0;
+}
+
+} // namespace quillora

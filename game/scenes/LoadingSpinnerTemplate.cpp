@@ -1,0 +1,16 @@
+#include "game/scenes/LoadingSpinnerTemplate.h"
+
+#include "game/scenes/Widgets.h"
+
+namespace quillora::scenes {
+
+engine::GameObject& BuildLoadingSpinner(engine::GameObject& parent)
+{
+    engine::GameObject& spinner = Widgets::Stretched(parent, "LoadingSpinner");
+    Widgets::AddImage(spinner, {0, 0, 0, 0.5f});
+    engine::GameObject& icon = Widgets::Panel(spinner, "SpinnerIcon", {0.5f, 0.5f}, {0, 0}, {160, 160});
+    Widgets::AddImage(icon, engine::Color::white, false);
+    return spinner;
+}
+
+} // namespace quillora::scenes

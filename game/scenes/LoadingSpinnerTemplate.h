@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+
+namespace quillora::scenes {
+
+// The loading spinner "LoadingSpinner": a dimmed full-screen cover that takes every press while a server call
+// runs, with the spinner icon "SpinnerIcon" in the middle. Built shown; the shell hides it.
+engine::GameObject& BuildLoadingSpinner(engine::GameObject& parent);
+
+} // namespace quillora::scenes
