@@ -1,10 +1,13 @@
 #include "game/drawing/DiscPainter.h"
 
+#include "game/drawing/BlendTable.h"
 #include "game/drawing/CanvasMath.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 namespace quillora {
 
@@ -12,72 +15,36 @@ namespace {
 
 using engine::Color32;
 
-// Largest d >= 0 with d² <= n (n >= 0).
-int64_t FloorSqrt(int64_t n)
-{
-    auto d = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
-    while (d * d > n)
-        --d;
-    while ((d + 1) * (d + 1) <= n)
-        ++d;
-    return d;
-}
-
-// Calls row(y, xFrom, xTo) for each canvas row of the disc, bottom to top, with the row's clipped column range.
-template<class Row>
-void ForEachDiscRow(const engine::Texture& canvas, int x, int y, int radius, Row&& row)
-{
-    if (radius <= 0)
-        return;
-    const int64_t r = radius;
-    const int64_t yLo = std::max<int64_t>(int64_t{y} - r, 0);
-    const int64_t yHi = std::min<int64_t>(int64_t{y} + r - 1, canvas.height() - 1);
-    for (int64_t py = yLo; py <= yHi; ++py) {
-        const int64_t dy = py - y;
-        const int64_t room = r * r - dy * dy;  // dx² < room
-        if (room <= 0)
-            continue;
-        const int64_t d = FloorSqrt(room - 1);
-        const int64_t xLo = std::max<int64_t>(int64_t{x} - d, 0);
-        const int64_t xHi = std::min<int64_t>(int64_t{x} + d, canvas.width() - 1);
-        if (xLo <= xHi)
-            row(static_cast<int>(py), static_cast<int>(xLo), static_cast<int>(xHi));
-    }
-}
-
-uint8_t TowardMagic(uint8_t pixel, uint8_t magic, float share)
-{
-    return static_cast<uint8_t>(static_cast<int>(static_cast<float>(magic - pixel) * share + pixel));
-}
-
 } // namespace
 
 void DiscPainter::DrawCircle(engine::Texture& canvas, int x, int y, int radius, Color32 paint)
 {
-    ForEachDiscRow(canvas, x, y, radius, [&](int py, int xLo, int xHi) {
-        Color32* row = canvas.Row(py);
-        std::fill(row + xLo, row + xHi + 1, paint);
+    uint32_t word;
+    std::memcpy(&word, &paint, sizeof word);
+    ForEachDiscRow(canvas.width(), canvas.height(), x, y, radius, [&](int py, int xLo, int xHi) {
+        auto* row = reinterpret_cast<uint32_t*>(canvas.Row(py));
+        std::fill(row + xLo, row + xHi + 1, word);
     });
 }
 
 void DiscPainter::DrawMagicCircle(engine::Texture& canvas, int x, int y, int radius, Color32 magic,
                                   engine::Rng& rng)
 {
-    const float share = std::min(static_cast<float>(magic.a) / 255.0f * 0.1f, 1.0f);
-    ForEachDiscRow(canvas, x, y, radius, [&](int py, int xLo, int xHi) {
-        Color32* row = canvas.Row(py);
+    // Main thread only, like the canvas: one table serves every disc of a colour. Its alpha column is 254 for
+    // every value: magic-pen pixels are marked whichever way the coin falls.
+    static BlendTable blend;
+    blend.Prepare(Color32(magic.r, magic.g, magic.b, 254), std::min(static_cast<float>(magic.a) / 255.0f * 0.1f, 1.0f),
+                  1.0f);
+    uint32_t solid;
+    const Color32 solidColour(magic.r, magic.g, magic.b, 254);
+    std::memcpy(&solid, &solidColour, sizeof solid);
+    CoinStream coins(rng);
+    ForEachDiscRow(canvas.width(), canvas.height(), x, y, radius, [&](int py, int xLo, int xHi) {
+        auto* row = reinterpret_cast<uint32_t*>(canvas.Row(py));
         for (int px = xLo; px <= xHi; ++px) {
-            Color32& p = row[px];
-            if (rng.Bit()) {
-                p.r = TowardMagic(p.r, magic.r, share);
-                p.g = TowardMagic(p.g, magic.g, share);
-                p.b = TowardMagic(p.b, magic.b, share);
-            } else {
-                p.r = magic.r;
-                p.g = magic.g;
-                p.b = magic.b;
-            }
-            p.a = 254;
+            const uint32_t blended = blend.Apply(row[px]);
+            const uint32_t pick = coins.NextMask();  // set: blended, clear: the magic colour itself
+            row[px] = (blended & pick) | (solid & ~pick);
         }
     });
 }

@@ -3,6 +3,7 @@
 #include "game/drawing/BorderColor.h"
 #include "game/drawing/BrushSizes.h"
 #include "game/drawing/CanvasMath.h"
+#include "game/drawing/DiscBatch.h"
 #include "game/drawing/DiscPainter.h"
 #include "game/drawing/DrawingDocumentWriter.h"
 #include "game/drawing/FillRunPainter.h"
@@ -116,6 +117,7 @@ void DrawingPadV2::InitializeEverything()
     if (!GetComponent<engine::Collider>())
         gameObject().AddComponent<engine::Collider>();
 
+    pencilBatch.Clear();
     lastArea.reset();
     areaId = 0;
     brushScalingFactor = static_cast<float>(texWidth) / static_cast<float>(PadSize);
@@ -413,12 +415,14 @@ void DrawingPadV2::FinishStroke()
 
 void DrawingPadV2::UpdateUndoPixels()
 {
+    FlushPencilBatch();
     if (tex)
         undoPixels.Push(*tex);
 }
 
 void DrawingPadV2::UndoLastDraw()
 {
+    FlushPencilBatch();
     const size_t count = undoPixels.Count();
     if (count < 2 || !tex)
         return;
@@ -445,6 +449,7 @@ bool DrawingPadV2::IsDrawingEmpty() const
 
 void DrawingPadV2::OnClearButtonClicked()
 {
+    pencilBatch.Clear();
     drawingDataLocalCopy = Json::array();
     eraserStrokes.clear();
     if (tex) {
@@ -483,6 +488,7 @@ void DrawingPadV2::SetCanvasImage(const std::string& colorCode)
 
 void DrawingPadV2::DrawCanvasColor(const std::string& colorCode)
 {
+    FlushPencilBatch();
     const Color32 next = ParseColor(colorCode), previous = ParseColor(canvasColorCode);
     SetCanvasImage(colorCode);
     if (tex) {
@@ -525,6 +531,7 @@ std::string DrawingPadV2::GetDrawingDataLocally() const
 
 void DrawingPadV2::UpdateTexture()
 {
+    FlushPencilBatch();
     if (!textureNeedsUpdate || !tex)
         return;
     tex->Apply();
@@ -533,7 +540,16 @@ void DrawingPadV2::UpdateTexture()
 
 // ---------------------------------------------------------------- tools
 
-// Every write to the buffer goes through the tools below, and each tells the undo history where it wrote.
+// Every write to the buffer goes through the tools below, and each tells the undo history where it wrote. Discs
+// gathered by a fast-forward replay are painted before anything else touches the buffer.
+
+void DrawingPadV2::FlushPencilBatch()
+{
+    if (pencilBatch.Empty() || !tex)
+        return;
+    if (auto bounds = pencilBatch.Paint(*tex))
+        undoPixels.MarkChanged(bounds->x0, bounds->y0, bounds->x1, bounds->y1);
+}
 
 void DrawingPadV2::MarkDiscChanged(int x, int y)
 {
@@ -550,30 +566,35 @@ void DrawingPadV2::MarkLineChanged(Vec2 start, Vec2 end)
 
 void DrawingPadV2::DrawCircle(int x, int y)
 {
+    FlushPencilBatch();
     DiscPainter::DrawCircle(Canvas(), x, y, brushSize, paintColor);
     MarkDiscChanged(x, y);
 }
 
 void DrawingPadV2::DrawMagicCircle(int x, int y)
 {
+    FlushPencilBatch();
     DiscPainter::DrawMagicCircle(Canvas(), x, y, brushSize, magicColor, engine::Random::Global());
     MarkDiscChanged(x, y);
 }
 
 void DrawingPadV2::DrawLine(Vec2 start, Vec2 end)
 {
+    FlushPencilBatch();
     DiscPainter::DrawLine(Canvas(), start, end, brushSize, paintColor);
     MarkLineChanged(start, end);
 }
 
 void DrawingPadV2::DrawMagicLine(Vec2 start, Vec2 end)
 {
+    FlushPencilBatch();
     DiscPainter::DrawMagicLine(Canvas(), start, end, brushSize, magicColor, engine::Random::Global());
     MarkLineChanged(start, end);
 }
 
 void DrawingPadV2::FloodFillWithTreshold(int x, int y)
 {
+    FlushPencilBatch();
     if (!floodFill.Fill(Canvas(), x, y, paintColor))
         return;
     for (int row = floodFill.PaintedRowMin(); row <= floodFill.PaintedRowMax(); ++row)
@@ -627,12 +648,14 @@ void DrawingPadV2::MarkStampChanged(int x, int y, int width, int height)
 
 void DrawingPadV2::DrawSticker(int x, int y)
 {
+    FlushPencilBatch();
     StampPainter::DrawSticker(Canvas(), View(sticker.bytes, sticker.width, sticker.height), x, y);
     MarkStampChanged(x, y, sticker.width, sticker.height);
 }
 
 void DrawingPadV2::DrawSprayBrush(int x, int y, bool newStroke)
 {
+    FlushPencilBatch();
     if (newStroke)
         ReadSprayModeTexture();
     StampPainter::DrawSpray(Canvas(), View(spray.bytes, spray.width, spray.height), x, y, paintColor,
@@ -716,6 +739,7 @@ void DrawingPadV2::FillPixelsForView(const std::string& oldColorCode, const Json
 {
     if (!tex)
         return;
+    FlushPencilBatch();
     Color32 old = ParseColor(oldColorCode);
     if (!engine::Color::TryParseHtml(oldColorCode))
         old = Color32(0, 0, 0, 255);
@@ -772,6 +796,7 @@ void DrawingPadV2::DispatchViewPoint(float x, float y, bool newStroke, const std
                                      const Json* filledPoints, int fillAreaId, float scale, bool fastForward)
 {
     if (drawMode == DrawMode::PaintBucket && (fillAreaId != -1 || filledPoints)) {
+        FlushPencilBatch();
         FillPixelsForView(oldPaintColor.value_or(""), filledPoints, fillAreaId, scale);
         SetCanvasColorBasedOnPadBoundary();
         return;
@@ -786,6 +811,21 @@ void DrawingPadV2::DrawPointForViewAt(float x, float y, bool newStroke, bool fas
     const float k = static_cast<float>(texWidth) / static_cast<float>(PadSize);
     const int px = CanvasMath::RoundHalfEvenToInt(k * x), py = CanvasMath::RoundHalfEvenToInt(k * y);
     const Vec2 position{static_cast<float>(px), static_cast<float>(py)};
+    if (drawMode == DrawMode::Pencil && fastForward) {
+        // Gathered and painted as one union when anything else comes: the same pixels, each written once.
+        if (!pencilBatch.Empty() && pencilBatch.Colour() != paintColor)
+            FlushPencilBatch();
+        pencilBatch.Add(*tex, px, py, brushSize, paintColor);
+        pixelUV = position;
+        if (!newStroke)
+            DiscPainter::ForEachDiscCentre(texWidth, texHeight, pixelUVOld, pixelUV, brushSize, [&](int cx, int cy) {
+                pencilBatch.Add(*tex, cx, cy, brushSize, paintColor);
+            });
+        textureNeedsUpdate = true;
+        pixelUVOld = pixelUV;
+        return;
+    }
+    FlushPencilBatch();
     switch (drawMode) {
     case DrawMode::Pencil:
         DrawCircle(px, py);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/drawing/DiscBatch.h"
 #include "game/drawing/DrawMode.h"
 #include "game/drawing/FillRunEncoder.h"
 #include "game/drawing/FloodFill.h"
@@ -30,7 +31,8 @@ namespace quillora {
 // and records every finished stroke as a stroke object; on a viewer canvas a replayer drives it point by point.
 //
 // The buffer is the texture's own pixel storage (rows bottom-up, R, G, B, A per pixel); "uploading" marks the
-// texture changed, at most once a frame. The undo history shares unchanged tiles between snapshots
+// texture changed, at most once a frame. Points drawn by the fast-forward replay calls are in the buffer once
+// UpdateTexture (or any other operation of the canvas) has run. The undo history shares unchanged tiles between snapshots
 // (SnapshotStore), which reads back exactly what full copies would.
 class DrawingPadV2 : public engine::Singleton<DrawingPadV2> {
 public:
@@ -183,6 +185,7 @@ private:
     void DispatchViewPoint(float x, float y, bool newStroke, const std::optional<std::string>& oldPaintColor,
                            const engine::Json* filledPoints, int areaId, float scale, bool fastForward);
     void LoadDefaultBitmaps();
+    void FlushPencilBatch();
     void MarkDiscChanged(int x, int y);
     void MarkLineChanged(engine::Vec2 start, engine::Vec2 end);
     void MarkStampChanged(int x, int y, int width, int height);
@@ -211,6 +214,7 @@ private:
     std::optional<engine::Json> lastArea;
     std::map<int, engine::Json> paintAreaCache;
     FloodFill floodFill;
+    DiscBatch pencilBatch;
 
     PreparedStamp sticker;
     std::unordered_map<std::string, PreparedStamp> stickerTextureByteCache;

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillora {
 
 namespace {
@@ -24,22 +28,57 @@ uint32_t Rgb(Color32 c)
 
 static_assert(std::endian::native == std::endian::little, "Rgb() masks the alpha byte by position");
 
+// The first x in [from, end) whose RGB differs between the two rows; end if none.
+int FirstChanged(const Color32* current, const Color32* before, int from, int end)
+{
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    for (; x + 4 <= end; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(current + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + x));
+        const __m128i same = _mm_cmpeq_epi32(_mm_and_si128(_mm_xor_si128(a, b), rgb), _mm_setzero_si128());
+        const unsigned differ = ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(same))) & 0xFu;
+        if (differ)
+            return x + std::countr_zero(differ);
+    }
+#endif
+    for (; x < end; ++x)
+        if (Rgb(current[x]) != Rgb(before[x]))
+            return x;
+    return end;
+}
+
+// The first x in [from, end) whose RGB is not colour; end if none.
+int FirstOtherColour(const Color32* row, int from, int end, uint32_t colour)
+{
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF), want = _mm_set1_epi32(static_cast<int>(colour));
+    for (; x + 4 <= end; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i same = _mm_cmpeq_epi32(_mm_and_si128(a, rgb), want);
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(same))) & 0xFu;
+        if (other)
+            return x + std::countr_zero(other);
+    }
+#endif
+    for (; x < end; ++x)
+        if (Rgb(row[x]) != colour)
+            return x;
+    return end;
+}
+
 // Spans of one row, new ones starting only in [startFrom, startTo].
 void RowSpansOf(const Color32* current, const Color32* before, int width, int startFrom, int startTo,
                 std::vector<FillRunEncoder::Span>& out)
 {
-    int x = startFrom;
+    int x = FirstChanged(current, before, startFrom, startTo + 1);
     while (x <= startTo) {
-        if (Rgb(current[x]) == Rgb(before[x])) {
-            ++x;
-            continue;
-        }
         const int first = x;
-        const uint32_t colour = Rgb(current[x]);
-        ++x;
-        while (x < width && Rgb(current[x]) == colour)
-            ++x;
+        x = FirstOtherColour(current, x + 1, width, Rgb(current[first]));
         out.emplace_back(first, x - 1);
+        x = FirstChanged(current, before, x, startTo + 1);
     }
 }
 

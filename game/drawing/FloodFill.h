@@ -46,6 +46,10 @@ private:
     std::string oldColorHex_;
     std::vector<uint8_t> visited_;
     std::vector<Seed> stack_;
+    struct SpanEntry {
+        int y, left, right, dy;
+    };
+    std::vector<SpanEntry> entries_;
     std::vector<int> columnMin_, columnMax_;
     int rowMin_ = 0, rowMax_ = -1;
 };

@@ -1,6 +1,9 @@
 #include "game/drawing/StampPainter.h"
 
+#include "game/drawing/BlendTable.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace quillora {
 
@@ -8,10 +11,6 @@ namespace {
 
 using engine::Color32;
 
-uint8_t Toward(uint8_t pixel, uint8_t target, float share)
-{
-    return static_cast<uint8_t>(static_cast<int>(static_cast<float>(target - pixel) * share + pixel));
-}
 
 // Calls act(canvas pixel, stamp pixel) for each acting stamp pixel that lands on the canvas, stamp rows from the
 // bottom, columns from the left.
@@ -61,17 +60,18 @@ void StampPainter::DrawSticker(engine::Texture& canvas, const StampImage& sticke
 void StampPainter::DrawSpray(engine::Texture& canvas, const StampImage& spray, int x, int y, Color32 paint,
                              engine::Rng& rng)
 {
-    const float share = std::min(static_cast<float>(paint.a) / 255.0f * 0.1f, 1.0f);
-    const float alphaShare = paint.a == 255 ? 0.1f : 0.0f;
+    static BlendTable blend;  // main thread only, like the canvas
+    blend.Prepare(paint, std::min(static_cast<float>(paint.a) / 255.0f * 0.1f, 1.0f), paint.a == 255 ? 0.1f : 0.0f);
+    CoinStream coins(rng);
+    const Color32 solidColour(paint.r, paint.g, paint.b, 255);
+    uint32_t solid;
+    std::memcpy(&solid, &solidColour, sizeof solid);
     ForEachActingPixel(canvas, spray, x, y, [&](Color32& p, Color32) {
-        if (rng.Bit()) {
-            p.r = Toward(p.r, paint.r, share);
-            p.g = Toward(p.g, paint.g, share);
-            p.b = Toward(p.b, paint.b, share);
-            p.a = Toward(p.a, paint.a, alphaShare);
-        } else {
-            p = Color32(paint.r, paint.g, paint.b, 255);
-        }
+        uint32_t current;
+        std::memcpy(&current, &p, sizeof current);
+        const uint32_t pick = coins.NextMask();  // set: blended, clear: the paint itself
+        const uint32_t out = (blend.Apply(current) & pick) | (solid & ~pick);
+        std::memcpy(static_cast<void*>(&p), &out, sizeof out);
     });
 }
 

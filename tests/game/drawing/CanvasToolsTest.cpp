@@ -1,6 +1,7 @@
 #include "CanvasFixture.h"
 
 #include "game/drawing/BrushSizes.h"
+#include "game/drawing/DiscBatch.h"
 #include "game/drawing/DiscPainter.h"
 #include "game/drawing/FloodFill.h"
 #include "game/drawing/StampBitmaps.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Random.h"
 
 #include <cstdlib>
+#include <deque>
 #include <random>
 #include <set>
 
@@ -174,6 +176,61 @@ TEST(FloodFillTest, AWholeLargeCanvasFillsWithoutRecursion)
         ASSERT_EQ(p, kBlue);
 }
 
+// The fill exactly as written: a first-in first-out queue, neighbours below, right, left, above.
+void LiteralFill(Texture& page, int x, int y, Color32 paint)
+{
+    const Color32 seed = page.GetPixel(x, y);
+    if (seed == paint)
+        return;
+    auto near = [](int a, int b) { return std::abs(a - b) <= 25; };
+    auto qualifies = [&](Color32 p) {
+        return near(p.r, seed.r) && near(p.g, seed.g) && near(p.b, seed.b) && near(p.a, seed.a) &&
+               (seed.a == 254 || p.a != 254);
+    };
+    std::vector<uint8_t> mask(static_cast<size_t>(page.width() * page.height()), 0);
+    std::deque<std::pair<int, int>> queue{{x, y}};
+    while (!queue.empty()) {
+        auto [qx, qy] = queue.front();
+        queue.pop_front();
+        for (auto [nx, ny] : {std::pair{qx, qy - 1}, std::pair{qx + 1, qy}, std::pair{qx - 1, qy}, std::pair{qx, qy + 1}}) {
+            if (!page.Contains(nx, ny) || mask[static_cast<size_t>(ny * page.width() + nx)] || !qualifies(page.GetPixel(nx, ny)))
+                continue;
+            queue.emplace_back(nx, ny);
+            page.SetPixel(nx, ny, paint);
+            mask[static_cast<size_t>(ny * page.width() + nx)] = 1;
+        }
+    }
+}
+
+TEST(FloodFillTest, SpanFillsPaintWhatTheQueueFillPaints)
+{
+    // Blotchy pictures of a few near colours with magic-pen pixels, odd sizes so rows end between wide compares;
+    // paints that do and do not qualify themselves.
+    std::mt19937 rng(3104);
+    const Color32 palette[] = {kWhite, {240, 245, 250, 255}, {250, 250, 250, 254}, kBlack, {200, 255, 255, 255}, kRed};
+    const Color32 paints[] = {kRed, kBlue, {245, 250, 255, 255}, {250, 250, 250, 254}, kWhite};
+    for (int trial = 0; trial < 60; ++trial) {
+        const int w = 37 + trial % 23, h = 29 + trial % 17;
+        Texture page(w, h, kWhite);
+        for (int blot = 0; blot < 40; ++blot) {
+            const Color32 c = palette[rng() % 6];
+            const int bx = static_cast<int>(rng() % static_cast<unsigned>(w)), by = static_cast<int>(rng() % static_cast<unsigned>(h));
+            const int bw = 1 + static_cast<int>(rng() % 12), bh = 1 + static_cast<int>(rng() % 6);
+            for (int y = by; y < std::min(h, by + bh); ++y)
+                for (int x = bx; x < std::min(w, bx + bw); ++x)
+                    page.SetPixel(x, y, c);
+        }
+        Texture expected = page;
+        const int sx = static_cast<int>(rng() % static_cast<unsigned>(w)), sy = static_cast<int>(rng() % static_cast<unsigned>(h));
+        const Color32 paint = paints[trial % 5];
+        LiteralFill(expected, sx, sy, paint);
+        FloodFill fill;
+        fill.Fill(page, sx, sy, paint);
+        ASSERT_TRUE(std::equal(expected.Pixels().begin(), expected.Pixels().end(), page.Pixels().begin()))
+            << "trial " << trial;
+    }
+}
+
 // ---- discs and lines
 
 TEST(DiscPainterTest, DiscsClipAtTheCanvasEdgesAndEmptyRadiiPaintNothing)
@@ -268,6 +325,32 @@ TEST(DiscPainterTest, MagicDiscsMixTowardTheMagicColourAndMarkAlpha254)
         }
     // 255 + (0 - 255) × 0.1 = 229.5, truncated.
     EXPECT_EQ(seen, (std::set<std::tuple<int, int, int, int>>{{0, 0, 255, 254}, {229, 229, 255, 254}}));
+}
+
+TEST(DiscPainterTest, ABatchOfDiscsPaintsWhatTheDiscsPaintOneByOne)
+{
+    std::mt19937 rng(3103);
+    for (int trial = 0; trial < 40; ++trial) {
+        Texture one(90, 70, kWhite), batched(90, 70, kWhite);
+        quillora::DiscBatch batch;
+        int x = 45, y = 35;
+        const int radius = 1 + trial % 20;
+        for (int i = 0; i < 60; ++i) {
+            x += static_cast<int>(rng() % 31) - 15;
+            y += static_cast<int>(rng() % 31) - 15;
+            DiscPainter::DrawCircle(one, x, y, radius, kRed);
+            batch.Add(batched, x, y, radius, kRed);
+        }
+        const auto bounds = batch.Paint(batched);
+        ASSERT_TRUE(std::equal(one.Pixels().begin(), one.Pixels().end(), batched.Pixels().begin())) << trial;
+        // Every painted pixel lies inside the reported bounds.
+        for (int py = 0; py < 70; ++py)
+            for (int px = 0; px < 90; ++px)
+                if (batched.GetPixel(px, py) == kRed) {
+                    ASSERT_TRUE(bounds && px >= bounds->x0 && px <= bounds->x1 && py >= bounds->y0 && py <= bounds->y1);
+                }
+        EXPECT_TRUE(batch.Empty());
+    }
 }
 
 // ---- stamps
