@@ -210,22 +210,29 @@ void LogInvalidQuery(const Path& path, const QueryParams& query)
     engine::Log::Warning("Database: invalid query at " + path.ToString() + ": " + query.Problem());
 }
 void LogInvalidPath(const Path& path) { engine::Log::Warning("Database: invalid path \"" + path.ToString() + "\""); }
+
+// Why a read or listener cannot start at all (logged), or none.
+std::optional<std::string> Refusal(const Path& path, const QueryParams& query)
+{
+    if (!path.Valid()) {
+        LogInvalidPath(path);
+        return "Invalid path";
+    }
+    if (!query.Valid()) {
+        LogInvalidQuery(path, query);
+        return "Invalid query";
+    }
+    return std::nullopt;
+}
 } // namespace
 
 engine::Future<Snapshot> Client::Read(const Path& path, const QueryParams& query, engine::Owner owner)
 {
     engine::Promise<Snapshot> promise;
     auto future = promise.GetFuture();
-    std::optional<std::string> failure;
-    if (!path.Valid()) {
-        LogInvalidPath(path);
-        failure = "Invalid path";
-    } else if (!query.Valid()) {
-        LogInvalidQuery(path, query);
-        failure = "Invalid query";
-    } else {
+    std::optional<std::string> failure = Refusal(path, query);
+    if (!failure)
         failure = Tripped(failReads_, {path});
-    }
     if (failure) {
         PushCompletion([promise, owner, message = *failure]() mutable {
             if (owner.Alive())
@@ -252,16 +259,9 @@ ListenerHandle Client::Listen(const Path& path, const QueryParams& query, EventT
             c->Detach(tag);
     }));
 
-    std::optional<std::string> failure;
-    if (!path.Valid()) {
-        LogInvalidPath(path);
-        failure = "Invalid path";
-    } else if (!query.Valid()) {
-        LogInvalidQuery(path, query);
-        failure = "Invalid query";
-    } else {
+    std::optional<std::string> failure = Refusal(path, query);
+    if (!failure)
         failure = Tripped(failListeners_, {path});
-    }
     if (failure)
         PushError(tag, *failure);
     else

@@ -1,4 +1,5 @@
 // Random drawing sessions on the canvas against a plain model of it: full snapshot copies, the flood fill as a
+#include "tests/game/drawing/LiteralLineWalk.h"
 // breadth-first queue, discs and lines pixel by pixel, every snapshot recoloured one by one. The canvas's own forms
 // (shared snapshot tiles, span fills, clipped walks, the fill-bounded change scan) must give the same bytes.
 
@@ -204,26 +205,7 @@ private:
 
     void Line(int x0, int y0, int x1, int y1)
     {
-        const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-        int err = dx - dy, counter = 0;
-        while (true) {
-            if (++counter > radius_ / 2) {
-                Disc(x0, y0);
-                counter = 0;
-            }
-            if (x0 == x1 && y0 == y1)
-                break;
-            const int e2 = 2 * err;
-            if (e2 > -dy) {
-                err -= dy;
-                x0 += sx;
-            }
-            if (e2 < dx) {
-                err += dx;
-                y0 += sy;
-            }
-        }
+        drawingtest::LiteralLineWalk(x0, y0, x1, y1, radius_, [this](int x, int y) { Disc(x, y); });
     }
 
     void FloodFill(int x, int y, Color32 seed)

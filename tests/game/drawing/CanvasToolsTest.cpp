@@ -1,4 +1,5 @@
 #include "CanvasFixture.h"
+#include "tests/game/drawing/LiteralLineWalk.h"
 
 #include "game/drawing/BrushSizes.h"
 #include "game/drawing/DiscBatch.h"
@@ -251,30 +252,10 @@ TEST(DiscPainterTest, DiscsClipAtTheCanvasEdgesAndEmptyRadiiPaintNothing)
         EXPECT_EQ(p, kWhite);
 }
 
-// The walk exactly as written: every pixel visited, a disc on every (r / 2 + 1)-th.
 std::vector<std::pair<int, int>> LiteralDiscCentres(int x0, int y0, int x1, int y1, int radius)
 {
     std::vector<std::pair<int, int>> out;
-    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int err = dx - dy, counter = 0;
-    while (true) {
-        if (++counter > radius / 2) {
-            out.emplace_back(x0, y0);
-            counter = 0;
-        }
-        if (x0 == x1 && y0 == y1)
-            break;
-        const int e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x0 += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
+    drawingtest::LiteralLineWalk(x0, y0, x1, y1, radius, [&](int x, int y) { out.emplace_back(x, y); });
     return out;
 }
 
