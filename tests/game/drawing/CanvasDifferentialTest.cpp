@@ -1,9 +1,9 @@
 // Random drawing sessions on the canvas against a plain model of it: full snapshot copies, the flood fill as a
-#include "tests/game/drawing/LiteralLineWalk.h"
 // breadth-first queue, discs and lines pixel by pixel, every snapshot recoloured one by one. The canvas's own forms
 // (shared snapshot tiles, span fills, clipped walks, the fill-bounded change scan) must give the same bytes.
 
 #include "CanvasFixture.h"
+#include "tests/game/drawing/LiteralLineWalk.h"
 
 #include "game/drawing/BorderColor.h"
 #include "game/drawing/BrushSizes.h"
