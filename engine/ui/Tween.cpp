@@ -97,44 +97,33 @@ TweenHandle Tween::Scale(Ref<GameObject> target, float to, float seconds)
     return Make(Owner(target), std::move(b), {to, to, to, 0}, seconds);
 }
 
-TweenHandle Tween::ScaleX(Ref<GameObject> target, float to, float seconds)
+TweenHandle Tween::OnAxis(Ref<GameObject> target, detail::TweenBinding binding, float to, float seconds)
 {
     GameObject* raw = target.get();
     if (!raw)
         return {};
-    TweenBinding b = ScaleAxis(target, 0);
-    b.target = raw;
-    return Make(Owner(target), std::move(b), {to, 0, 0, 0}, seconds);
+    binding.target = raw;
+    return Make(Owner(target), std::move(binding), {to, 0, 0, 0}, seconds);
+}
+
+TweenHandle Tween::ScaleX(Ref<GameObject> target, float to, float seconds)
+{
+    return OnAxis(target, ScaleAxis(target, 0), to, seconds);
 }
 
 TweenHandle Tween::ScaleY(Ref<GameObject> target, float to, float seconds)
 {
-    GameObject* raw = target.get();
-    if (!raw)
-        return {};
-    TweenBinding b = ScaleAxis(target, 1);
-    b.target = raw;
-    return Make(Owner(target), std::move(b), {to, 0, 0, 0}, seconds);
+    return OnAxis(target, ScaleAxis(target, 1), to, seconds);
 }
 
 TweenHandle Tween::MoveX(Ref<GameObject> target, float to, float seconds)
 {
-    GameObject* raw = target.get();
-    if (!raw)
-        return {};
-    TweenBinding b = MoveAxis(target, 0);
-    b.target = raw;
-    return Make(Owner(target), std::move(b), {to, 0, 0, 0}, seconds);
+    return OnAxis(target, MoveAxis(target, 0), to, seconds);
 }
 
 TweenHandle Tween::MoveY(Ref<GameObject> target, float to, float seconds)
 {
-    GameObject* raw = target.get();
-    if (!raw)
-        return {};
-    TweenBinding b = MoveAxis(target, 1);
-    b.target = raw;
-    return Make(Owner(target), std::move(b), {to, 0, 0, 0}, seconds);
+    return OnAxis(target, MoveAxis(target, 1), to, seconds);
 }
 
 TweenHandle Tween::LocalMove(Ref<GameObject> target, Vec3 to, float seconds)

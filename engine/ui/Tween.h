@@ -108,6 +108,8 @@ public:
 private:
     static const void* TargetId(const Object* target);
     static TweenHandle Make(Owner owner, detail::TweenBinding binding, detail::TweenValues to, float seconds);
+    // A one-channel tween of an object's transform; nothing when the object is gone.
+    static TweenHandle OnAxis(Ref<GameObject> target, detail::TweenBinding binding, float to, float seconds);
 };
 
 } // namespace engine
