@@ -63,6 +63,10 @@ struct RectInt {
     constexpr int yMax() const { return y + height; }
     constexpr bool Empty() const { return width <= 0 || height <= 0; }
     constexpr bool operator==(const RectInt&) const = default;
+    constexpr Rect ToRect() const
+    {
+        return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)};
+    }
 };
 
 } // namespace engine

@@ -573,9 +573,7 @@ void Raster::DrawFilled(const Sprite* sprite, Rect dst, Color tint, FilterMode f
         return;
     const bool textured = sprite && sprite->texture;
     const Texture& texture = textured ? *sprite->texture : WhiteTexel();
-    Rect src = textured ? Rect{static_cast<float>(sprite->rect.x), static_cast<float>(sprite->rect.y),
-                               static_cast<float>(sprite->rect.width), static_cast<float>(sprite->rect.height)}
-                        : Rect{0, 0, 1, 1};
+    Rect src = textured ? sprite->rect.ToRect() : Rect{0, 0, 1, 1};
 
     switch (fill.method) {
     case FillMethod::Horizontal: {
@@ -642,9 +640,8 @@ void Raster::DrawText(const TextLayout& layout, Font& font, Vec2 origin, float a
                 Rect r = layout.IconRect(c);
                 r.x += baseX;
                 r.y += baseY;
-                const Rect s{static_cast<float>(icon.rect.x), static_cast<float>(icon.rect.y),
-                             static_cast<float>(icon.rect.width), static_cast<float>(icon.rect.height)};
-                Blit(*icon.texture, s, r, Color(1, 1, 1, c.color.a), FilterMode::Bilinear, alpha, NoMask{});
+                Blit(*icon.texture, icon.rect.ToRect(), r, Color(1, 1, 1, c.color.a), FilterMode::Bilinear, alpha,
+                     NoMask{});
             }
             continue;
         }

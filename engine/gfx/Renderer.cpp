@@ -59,8 +59,7 @@ void DrawImage(Raster& r, const Image& image, Rect dst, float alpha, const RectT
     }
     const Sprite& s = *image.sprite;
     const Texture& tex = *s.texture;
-    Rect src{static_cast<float>(s.rect.x), static_cast<float>(s.rect.y), static_cast<float>(s.rect.width),
-             static_cast<float>(s.rect.height)};
+    Rect src = s.rect.ToRect();
     switch (image.type) {
     case Image::Type::Simple:
         if (image.preserveAspect && src.height > 0)
