@@ -35,7 +35,9 @@ ifeq ($(CI),true)
 	done
 endif
 
-run: build-release
+# Only the game itself: the tests and benchmarks of a full build are not needed to play.
+run: configure-release
+	@cmake --build --preset release -j $(JOBS) --target quillora
 	@if [ -n "$$DISPLAY" ]; then \
 	  ./build/release/quillora $(RUN_ARGS); \
 	else \
