@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <system_error>
 #include <variant>
@@ -113,7 +114,8 @@ std::optional<Value> ReadValue(JsonView item)
     JsonView value = item["value"];
     if (type == "int" && value.IsNumber() && value.Raw()->is_number_integer())
         return value.AsInt();
-    if (type == "float" && value.IsNumber())
+    // A number beyond the float range would be read as infinite and then written as null: it is no float.
+    if (type == "float" && value.IsNumber() && std::isfinite(value.AsFloat()))
         return value.AsFloat();
     if (type == "string" && value.IsString())
         return value.Text();

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <set>
 
 namespace services::notifications {
 
@@ -217,9 +218,13 @@ void LocalNotifications::Load()
         return;
     engine::JsonView saved(*document);
     permission_ = PermissionFromName(saved["permission"].Text());
-    auto readEntries = [](engine::JsonView list, std::vector<Entry>& into) {
+    // An id names one notification: a second entry with an id already read is no more the stand-in's than a
+    // malformed one.
+    std::set<int> ids;
+    auto readEntries = [&ids](engine::JsonView list, std::vector<Entry>& into) {
         for (auto j : list.Values()) {
-            if (auto entry = EntryFromJson(j))
+            auto entry = EntryFromJson(j);
+            if (entry && ids.insert(entry->id).second)
                 into.push_back(std::move(*entry));
             else
                 engine::Log::Warning("Notifications: dropped a malformed saved entry");

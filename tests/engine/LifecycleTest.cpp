@@ -128,8 +128,8 @@ TEST_F(LifecycleTest, WokenByAServiceCallbackStartsInTheNextFrameNotThisOne)
         std::string woken;
     };
     const Case cases[] = {
-        {"an inactive object activated", [](GameObject& root) { root.transform().Find("Hidden")->gameObject().SetActive(true); },
-         "Hidden"},
+        {"an inactive object activated",
+         [](GameObject& root) { root.transform().Find("Hidden")->gameObject().SetActive(true); }, "Hidden"},
         {"a component added", [&](GameObject& root) { root.AddComponent<Recorder>(journal); }, "Root"},
         {"a copy made from a template",
          [&](GameObject& root) {

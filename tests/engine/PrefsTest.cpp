@@ -291,6 +291,24 @@ TEST_F(PrefsTest, MalformedEntriesAreDroppedAndTheRestKept)
     EXPECT_EQ(lines_.size(), 3u) << "the rewritten file is clean";
 }
 
+// The largest float and the smallest denormal load as they are; a number no float can hold is dropped like any
+// malformed entry, rather than loaded as infinite and saved as null.
+TEST_F(PrefsTest, AFloatBeyondTheFloatRangeIsDropped)
+{
+    ASSERT_TRUE(Files::WriteAllText(PrefsFile(), R"({"max":{"type":"float","value":3.4028235e+38},)"
+                                                 R"("tiny":{"type":"float","value":1e-45},)"
+                                                 R"("over":{"type":"float","value":1e39},)"
+                                                 R"("under":{"type":"float","value":-3.5e38}})")
+                    .ok());
+    Prefs::Load();
+    EXPECT_EQ(Prefs::GetFloat("max"), FLT_MAX);
+    EXPECT_EQ(Prefs::GetFloat("tiny"), std::numeric_limits<float>::denorm_min());
+    EXPECT_FALSE(Prefs::HasKey("over"));
+    EXPECT_FALSE(Prefs::HasKey("under"));
+    ASSERT_TRUE(Prefs::Save().ok());
+    EXPECT_EQ(FileText().find("null"), std::string::npos) << FileText();
+}
+
 TEST_F(PrefsTest, SaveIntoAnUnusableFolderFailsAndStaysDirty)
 {
     ASSERT_TRUE(Files::WriteAllText(root_ / "blocker", "a file where the folder should be").ok());

@@ -78,6 +78,7 @@ TEST_F(NotificationsTest, ASavedFileWithStrangeIdsStillGivesFreshOnes)
              R"(},{"id":1.5,)" + entry + R"(},{)" + entry + R"(},{"id":4,)" + entry + "}]}",
          {4}, {5, 6}},
         {"a list that is an object", R"({"scheduled":{"id":5,"channel":"daily"}})", {}, {1, 2}},
+        {"one id twice", R"({"scheduled":[{"id":2,)" + entry + R"(},{"id":2,)" + entry + "}]}", {2}, {3, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
