@@ -58,6 +58,9 @@ Response Failure(ResultKind kind, std::string error)
     return r;
 }
 
+// An upload (the zipped logs of a long install) may outgrow the ceiling of the files the app reads for itself.
+constexpr uint64_t kMaxUploadBytes = 1u << 30;
+
 // A relative path is taken from the working folder, as the caller named it, not from the data folder.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
 {
@@ -65,7 +68,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
     std::filesystem::path full = std::filesystem::absolute(path, ec);
     if (ec)
         return std::nullopt;
-    auto read = engine::Files::ReadAllBytes(full);
+    auto read = engine::Files::ReadAllBytes(full, kMaxUploadBytes);
     if (!read)
         return std::nullopt;
     return std::string(read->begin(), read->end());
