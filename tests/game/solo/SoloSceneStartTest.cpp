@@ -53,6 +53,17 @@ TEST_F(SoloSceneStartTest, TheSceneLoadMarksTheModeAndFitsTheLayoutAboveTheBanne
     EXPECT_EQ(vipClears, 1);
 }
 
+TEST_F(SoloSceneStartTest, TheToolPanelAndTheTilesReachTheSceneOnlyWhileItIsLoaded)
+{
+    Open();
+    EXPECT_TRUE(quillora::DrawingPadHooks::ShowDeleteDrawingConfirmationPopup);
+    EXPECT_TRUE(quillora::GuessingOptionsBase::Screens.SoloShowCoinsChangedAnimation);
+    app->LoadScene(quillora::Constants::SceneName::MainMenu);
+    // Elsewhere the tool panel asks its own question again.
+    EXPECT_FALSE(quillora::DrawingPadHooks::ShowDeleteDrawingConfirmationPopup);
+    EXPECT_FALSE(quillora::GuessingOptionsBase::Screens.SoloShowCoinsChangedAnimation);
+}
+
 struct PendingCase {
     const char* name;
     std::function<void(SoloSceneStartTest&)> arrange;
