@@ -241,6 +241,23 @@ TEST_F(SoloHandOverTest, AFailedReadOrARefusedDownloadStoresNothing)
     EXPECT_TRUE(DrawingFiles().empty());
 }
 
+TEST_F(SoloHandOverTest, IdsGoIntoTheStorageAddressPercentEncoded)
+{
+    server.On("/storage/asyncPlay/drawingJson/" + std::string(kOpponentUid) + "/room1_drawing_d 1?",
+              testsupport::Reply{200, DocumentWithStrokes(1), "application/json", {}});
+    Seed("/asyncPlay/rooms/room1/lastDrawingData/" + std::string(kOpponentUid), R"({"word":"CAT","drawingId":"d 1?"})");
+    Cloud().GetDrawingData(kOpponentUid);
+    Settle();
+    std::vector<std::string> targets;
+    for (auto& r : server.Requests())
+        if (r.path.starts_with("/storage/"))
+            targets.push_back(r.target);
+    EXPECT_EQ(targets, std::vector<std::string>{"/storage/asyncPlay/drawingJson/" + std::string(kOpponentUid) +
+                                                "/room1_drawing_d%201%3F"});
+    EXPECT_TRUE(Room().IsDrawingDataForGuessingAvailable);
+    EXPECT_EQ(DrawingFiles(), std::vector<std::string>{"drawing_room1_d 1?.json"});
+}
+
 TEST_F(SoloHandOverTest, ADrawingOfRoomAThatArrivesInRoomBIsDropped)
 {
     const std::string path = "/storage/asyncPlay/drawingJson/" + std::string(kOpponentUid) + "/room1_drawing_d1";
