@@ -93,6 +93,9 @@ struct Transfer {
     bool running = false;
     std::optional<Response> result;
 
+    std::function<void(std::string_view)> onStreamData;
+    std::string streamed;  // arrived and not yet handed over
+
     Transfer() = default;
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -121,6 +124,14 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
     size_t length = size * count;
+    if (t->onStreamData) {
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 400) {
+            t->streamed.append(data, length);
+            return length;
+        }
+    }
     if (t->file) {
         long status = 0;
         curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
@@ -365,6 +376,7 @@ struct ClientCore {
             return;
         Perform();
         ExpireTimeouts();
+        HandOverStreamed();
 
         std::vector<std::unique_ptr<Transfer>> due;
         for (auto it = transfers.begin(); it != transfers.end();) {
@@ -385,11 +397,34 @@ struct ClientCore {
         delivering = false;
     }
 
+    // What streams brought since the last poll, in send order; a stream that finished meanwhile hands over
+    // its last bytes before its response.
+    void HandOverStreamed()
+    {
+        std::vector<uint64_t> ids;
+        for (const auto& [id, t] : transfers)
+            if (!t->streamed.empty())
+                ids.push_back(id);
+        delivering = true;
+        for (uint64_t id : ids) {
+            auto it = transfers.find(id);
+            if (it == transfers.end() || !multi)
+                continue;
+            Transfer& t = *it->second;
+            std::string bytes = std::move(t.streamed);
+            t.streamed.clear();
+            if (t.owner.Alive())
+                t.onStreamData(bytes);
+        }
+        delivering = false;
+    }
+
+    // Streams are left out: they end when the server or the client ends them, not by themselves.
     std::vector<std::string> RunningUrls() const
     {
         std::vector<std::string> urls;
         for (const auto& [id, t] : transfers)
-            if (t->running)
+            if (t->running && !t->onStreamData)
                 urls.push_back(t->url);
         return urls;
     }
@@ -407,6 +442,7 @@ Operation Client::Send(Request request, engine::Owner owner)
     t->id = ++core_->nextId;
     t->url = request.url;
     t->owner = std::move(owner);
+    t->onStreamData = std::move(request.onStreamData);
     if (request.timeoutSeconds > 0)
         t->deadline = engine::Time::timeAsDouble() + request.timeoutSeconds;
 

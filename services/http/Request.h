@@ -3,6 +3,7 @@
 #include "engine/core/Bytes.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -36,6 +37,11 @@ struct Request {
     std::optional<std::filesystem::path> downloadTo;
     // Engine seconds; 0 waits as long as the transfer takes.
     float timeoutSeconds = 0;
+    // Set: a streamed reply (an event stream). While the reply's status is below 400 its body is handed to this
+    // piece by piece as it arrives, in the network phase on the main thread and only while the owner lives,
+    // instead of being kept for the response; the response comes when the server ends the stream or it is
+    // aborted. A stream never counts as a transfer that will finish by itself (WaitForTransfers).
+    std::function<void(std::string_view bytes)> onStreamData;
 };
 
 } // namespace services::http
