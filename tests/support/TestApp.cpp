@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace testsupport {
 
@@ -127,6 +129,23 @@ bool TestApp::RunUntil(const std::function<bool()>& pred, double maxSeconds, std
         }
         Frame(kFrame);
         waited += kFrame;
+    }
+    return true;
+}
+
+bool TestApp::RunUntilRealTime(const std::function<bool()>& pred, double maxRealSeconds, std::string_view message)
+{
+    using Steady = std::chrono::steady_clock;
+    auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                        std::chrono::duration<double>(maxRealSeconds));
+    while (!pred()) {
+        if (Steady::now() >= deadline) {
+            ADD_FAILURE() << "RunUntilRealTime timed out after " << maxRealSeconds << " s of real time"
+                          << (message.empty() ? "" : ": ") << message;
+            return false;
+        }
+        Frame(kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }

@@ -49,6 +49,10 @@ public:
     void RunFrames(int frames);
     // Steps frames until pred holds; fails the test with the message after maxSeconds of engine time.
     bool RunUntil(const std::function<bool()>& pred, double maxSeconds = 10, std::string_view message = {});
+    // For what arrives on its own time (a stream from a real server): steps frames, pausing a little between
+    // them, until pred holds; fails the test with the message after maxRealSeconds of real time.
+    bool RunUntilRealTime(const std::function<bool()>& pred, double maxRealSeconds = 10,
+                          std::string_view message = {});
 
     // Asks for the load and runs the frame that carries it out.
     void LoadScene(std::string_view name);
