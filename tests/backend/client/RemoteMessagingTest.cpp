@@ -127,7 +127,7 @@ TEST_F(RemoteMessagingTest, ADroppedStreamIsOpenedAgainAndAnUnknownTokenIsReplac
         backendtest::RawClient intruder(http.Port());
         intruder.Write(backendtest::StreamRequest("/push/v1/stream?token=" + token));
         ASSERT_TRUE(intruder.ReadUntil("\r\n\r\n"));
-        app.RunUntilRealTime([&] { return intruder.ReadToClose(std::chrono::milliseconds(1)); }, 10,
+        app.RunUntilRealTime([&] { return intruder.ReadToClose(std::chrono::milliseconds(5)); }, 10,
                              "the client's new stream replacing the other one");
     }
     Send("after-the-drop");
