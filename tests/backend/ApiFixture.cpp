@@ -1,0 +1,138 @@
+#include "tests/backend/ApiFixture.h"
+
+#include "backend/server/HttpRequest.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace backendtest {
+
+namespace {
+
+engine::Json Metadata()
+{
+    std::ifstream in(std::string(QUILLORA_ASSETS_DIR) + "/backend/metadata.json");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return engine::ParseJson(text.str()).value();
+}
+
+constexpr const char* Boundary = "------------------------quilloraTestBoundary";
+
+std::string Multipart(const engine::Json& data, const std::map<std::string, std::string>& files)
+{
+    std::string body;
+    body += std::string("--") + Boundary + "\r\nContent-Disposition: form-data; name=\"data\"\r\n\r\n";
+    body += data.is_null() ? std::string() : engine::Dump(data);
+    body += "\r\n";
+    for (const auto& [name, bytes] : files) {
+        body += std::string("--") + Boundary + "\r\nContent-Disposition: form-data; name=\"" + name +
+                "\"; filename=\"" + name + "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
+        body += bytes + "\r\n";
+    }
+    body += std::string("--") + Boundary + "--\r\n";
+    return body;
+}
+
+} // namespace
+
+std::optional<backend::VerifiedToken> TestTokens::Verify(std::string_view idToken) const
+{
+    constexpr std::string_view prefix = "token-";
+    if (idToken.substr(0, prefix.size()) != prefix || idToken.size() == prefix.size())
+        return std::nullopt;
+    return backend::VerifiedToken{std::string(idToken.substr(prefix.size())), 0, 0};
+}
+
+ApiFixture::ApiFixture()
+{
+    http = std::make_unique<backend::HttpServer>();
+    db = std::make_unique<backend::DbServer>(*http, tokens, folder.path() / "backend.sqlite");
+    EXPECT_TRUE(db->Open());
+    db->SetClock([this] { return nowMillis; });
+    context = std::make_unique<backend::BackendContext>(backend::BackendContext{
+        *db, storage, push, *http, [this] { return nowMillis; }, rng, Metadata()});
+    EXPECT_TRUE(db->ServerSet("metadata/1", context->metadata).ok());
+    EXPECT_TRUE(db->ServerSet("metadata/version", 1).ok());
+    router = std::make_unique<backend::ApiRouter>(*http, tokens);
+    userApi = std::make_unique<backend::UserApi>(*context, folder.path() / "feedback");
+    helpersApi = std::make_unique<backend::HelpersApi>(*context);
+    userApi->Register(*router);
+    helpersApi->Register(*router);
+}
+
+ApiFixture::~ApiFixture() = default;
+
+Answer ApiFixture::Send(const Request& request)
+{
+    backend::HttpRequest http;
+    http.method = "POST";
+    http.path = "/api" + request.path;
+    http.target = http.path;
+    if (!request.rawBody.empty()) {
+        http.body = request.rawBody;
+    } else if (!request.files.empty()) {
+        http.headers.emplace_back("Content-Type", std::string("multipart/form-data; boundary=") + Boundary);
+        http.body = Multipart(request.body, request.files);
+    } else {
+        http.headers.emplace_back("Content-Type", "application/json");
+        http.body = request.body.is_null() ? std::string() : engine::Dump(request.body);
+    }
+    std::vector<std::pair<std::string, std::string>> headers = {
+        {"Authorization-Token", request.uid.empty() ? "" : "token-" + request.uid},
+        {"User-ID", request.uid},
+        {"Device-ID", DeviceId},
+        {"App-Version", "1"},
+        {"App-Platform", "android"}};
+    for (const auto& [name, value] : request.headerOverrides) {
+        bool found = false;
+        for (auto& header : headers)
+            if (header.first == name) {
+                header.second = value;
+                found = true;
+            }
+        if (!found)
+            headers.emplace_back(name, value);
+    }
+    for (auto& header : headers)
+        if (!header.second.empty() || header.first == "Authorization-Token")
+            http.headers.push_back(header);
+    const backend::HttpResponse response = router->Dispatch(http);
+    Answer answer;
+    answer.status = response.status;
+    auto parsed = engine::ParseJson(response.body);
+    answer.body = parsed ? parsed.value() : engine::Json();
+    return answer;
+}
+
+Answer ApiFixture::Call(const std::string& uid, const std::string& operation, engine::Json body,
+                        const std::string& family)
+{
+    Request request;
+    request.path = "/" + family + "/" + uid + "/" + operation;
+    request.body = std::move(body);
+    request.uid = uid;
+    return Send(request);
+}
+
+engine::Json ApiFixture::Register(const std::string& uid)
+{
+    Request request;
+    request.path = "/user/register";
+    request.uid = uid;
+    request.body = {{"uid", uid},          {"displayName", "Player " + uid}, {"avatarUrl", "10"},
+                    {"signInMode", "guest"}, {"socialLoginId", ""},          {"deviceId", DeviceId}};
+    const Answer answer = Send(request);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.success(), 0) << answer.body;
+    return Read("users/" + uid);
+}
+
+void ApiFixture::Write(const std::string& path, engine::Json value) { ASSERT_TRUE(db->ServerSet(path, value).ok()); }
+
+engine::Json ApiFixture::UserAt(const std::string& uid, const std::string& key) const
+{
+    return db->Read("users/" + uid + "/" + key);
+}
+
+} // namespace backendtest

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "backend/BackendContext.h"
+#include "backend/api/ApiRouter.h"
+#include "backend/api/HelpersApi.h"
+#include "backend/api/UserApi.h"
+#include "backend/auth/TokenVerifier.h"
+#include "backend/db/DbServer.h"
+#include "backend/push/PushServer.h"
+#include "backend/server/HttpServer.h"
+#include "backend/storage/StorageServer.h"
+#include "tests/support/TempFolder.h"
+
+#include "engine/json/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace backendtest {
+
+// Tokens the test hands out: "token-<uid>" is valid for uid, anything else is not.
+class TestTokens : public backend::TokenVerifier {
+public:
+    std::optional<backend::VerifiedToken> Verify(std::string_view idToken) const override;
+};
+
+// One answer as the client sees it.
+struct Answer {
+    int status = 0;
+    engine::Json body;
+    int success() const { return body.value("success", -1); }
+    const engine::Json& data() const { return body.at("data"); }
+};
+
+// One request of the REST client: the five headers, then a JSON body or a multipart form.
+struct Request {
+    std::string path;                                     // under /api, e.g. "/user/u1/coinAction"
+    engine::Json body;                                    // null: an empty POST
+    std::string uid;                                      // the signed-in user; the headers follow from it
+    std::vector<std::pair<std::string, std::string>> headerOverrides;  // replace (or, with an empty value, drop)
+    std::map<std::string, std::string> files;            // non-empty: multipart
+    std::string rawBody;                                  // sent as is when not empty
+};
+
+inline Request MakeRequest(std::string path, std::string uid, engine::Json body = nullptr,
+                           std::vector<std::pair<std::string, std::string>> headerOverrides = {},
+                           std::map<std::string, std::string> files = {}, std::string rawBody = {})
+{
+    Request r;
+    r.path = std::move(path);
+    r.uid = std::move(uid);
+    r.body = std::move(body);
+    r.headerOverrides = std::move(headerOverrides);
+    r.files = std::move(files);
+    r.rawBody = std::move(rawBody);
+    return r;
+}
+
+// A backend of the user and helpers families on the database, with a clock the test sets.
+class ApiFixture : public ::testing::Test {
+protected:
+    ApiFixture();
+    ~ApiFixture() override;
+
+    Answer Send(const Request& request);
+    // The usual call of uid on its own path: POST /api/<family>/<uid>/<operation>.
+    Answer Call(const std::string& uid, const std::string& operation, engine::Json body = nullptr,
+                const std::string& family = "user");
+    // Registers uid as a guest on this device; returns the record.
+    engine::Json Register(const std::string& uid);
+    engine::Json Read(const std::string& path) const { return db->Read(path); }
+    void Write(const std::string& path, engine::Json value);
+    // The user record's value at key.
+    engine::Json UserAt(const std::string& uid, const std::string& key) const;
+    // Runs the timers' rules as the strand would at the current clock.
+    void SweepTimers() { userApi->Rules().Sweep(); }
+
+    static constexpr const char* DeviceId = "0123456789abcdef0123456789abcdef";
+    int64_t nowMillis = 1'700'000'000'000;
+    testsupport::TempFolder folder{"quillora-backend-api"};
+    TestTokens tokens;
+    std::unique_ptr<backend::HttpServer> http;
+    std::unique_ptr<backend::DbServer> db;
+    backend::StorageServer storage;
+    backend::PushServer push;
+    std::mt19937_64 rng{7};
+    std::unique_ptr<backend::BackendContext> context;
+    std::unique_ptr<backend::ApiRouter> router;
+    std::unique_ptr<backend::UserApi> userApi;
+    std::unique_ptr<backend::HelpersApi> helpersApi;
+};
+
+} // namespace backendtest
