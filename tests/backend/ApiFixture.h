@@ -63,6 +63,8 @@ inline Request MakeRequest(std::string path, std::string uid, engine::Json body 
     return r;
 }
 
+inline constexpr const char* TestDeviceId = "0123456789abcdef0123456789abcdef";
+
 // A backend of the user and helpers families on the database, with a clock the test sets.
 class ApiFixture : public ::testing::Test {
 protected:
@@ -82,7 +84,7 @@ protected:
     // Runs the timers' rules as the strand would at the current clock.
     void SweepTimers() { userApi->Rules().Sweep(); }
 
-    static constexpr const char* DeviceId = "0123456789abcdef0123456789abcdef";
+    static constexpr const char* DeviceId = TestDeviceId;
     int64_t nowMillis = 1'700'000'000'000;
     testsupport::TempFolder folder{"quillora-backend-api"};
     TestTokens tokens;
