@@ -14,8 +14,9 @@ struct HttpResponse {
     std::string contentType = "application/json";
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+
     static HttpResponse Json(int status, const engine::Json& body);
-    static HttpResponse Error(int status, std::string_view message);
+    static HttpResponse Error(int status, std::string_view message);  // {"error": message}
 };
 
 } // namespace backend
