@@ -1,6 +1,6 @@
 #include "tests/backend/ApiFixture.h"
 
-#include "backend/server/HttpRequest.h"
+#include <httplib.h>
 
 #include <fstream>
 #include <sstream>
@@ -49,9 +49,9 @@ ApiFixture::ApiFixture()
     http = std::make_unique<backend::HttpServer>();
     db = std::make_unique<backend::DbServer>(*http, tokens, folder.path() / "backend.sqlite");
     EXPECT_TRUE(db->Open());
-    db->SetClock([this] { return nowMillis; });
+    db->SetClock([this] { return nowMillis.load(); });
     context = std::make_unique<backend::BackendContext>(backend::BackendContext{
-        *db, storage, push, *http, [this] { return nowMillis; }, rng, Metadata()});
+        *db, storage, push, *http, [this] { return nowMillis.load(); }, rng, Metadata()});
     EXPECT_TRUE(db->ServerSet("metadata/1", context->metadata).ok());
     EXPECT_TRUE(db->ServerSet("metadata/version", 1).ok());
     router = std::make_unique<backend::ApiRouter>(*http, tokens);
@@ -59,24 +59,22 @@ ApiFixture::ApiFixture()
     helpersApi = std::make_unique<backend::HelpersApi>(*context);
     userApi->Register(*router);
     helpersApi->Register(*router);
+    EXPECT_TRUE(http->Start("127.0.0.1", 0));
 }
 
-ApiFixture::~ApiFixture() = default;
+ApiFixture::~ApiFixture() { http->Stop(); }
 
 Answer ApiFixture::Send(const Request& request)
 {
-    backend::HttpRequest http;
-    http.method = "POST";
-    http.path = "/api" + request.path;
-    http.target = http.path;
+    std::string contentType = "application/json";
+    std::string body;
     if (!request.rawBody.empty()) {
-        http.body = request.rawBody;
+        body = request.rawBody;
     } else if (!request.files.empty()) {
-        http.headers.emplace_back("Content-Type", std::string("multipart/form-data; boundary=") + Boundary);
-        http.body = Multipart(request.body, request.files);
+        contentType = std::string("multipart/form-data; boundary=") + Boundary;
+        body = Multipart(request.body, request.files);
     } else {
-        http.headers.emplace_back("Content-Type", "application/json");
-        http.body = request.body.is_null() ? std::string() : engine::Dump(request.body);
+        body = request.body.is_null() ? std::string() : engine::Dump(request.body);
     }
     std::vector<std::pair<std::string, std::string>> headers = {
         {"Authorization-Token", request.uid.empty() ? "" : "token-" + request.uid},
@@ -94,13 +92,20 @@ Answer ApiFixture::Send(const Request& request)
         if (!found)
             headers.emplace_back(name, value);
     }
-    for (auto& header : headers)
-        if (!header.second.empty() || header.first == "Authorization-Token")
-            http.headers.push_back(header);
-    const backend::HttpResponse response = router->Dispatch(http);
+    httplib::Headers sent;
+    for (const auto& [name, value] : headers)
+        if (!value.empty())
+            sent.emplace(name, value);
+    httplib::Client client("127.0.0.1", http->Port());
+    client.set_read_timeout(20, 0);
+    auto response = client.Post("/api" + request.path, sent, body, contentType);
     Answer answer;
-    answer.status = response.status;
-    auto parsed = engine::ParseJson(response.body);
+    if (!response) {
+        ADD_FAILURE() << "no answer to " << request.path;
+        return answer;
+    }
+    answer.status = response->status;
+    auto parsed = engine::ParseJson(response->body);
     answer.body = parsed ? parsed.value() : engine::Json();
     return answer;
 }
@@ -128,11 +133,14 @@ engine::Json ApiFixture::Register(const std::string& uid)
     return Read("users/" + uid);
 }
 
-void ApiFixture::Write(const std::string& path, engine::Json value) { ASSERT_TRUE(db->ServerSet(path, value).ok()); }
-
-engine::Json ApiFixture::UserAt(const std::string& uid, const std::string& key) const
+void ApiFixture::Write(const std::string& path, engine::Json value)
 {
-    return db->Read("users/" + uid + "/" + key);
+    EXPECT_TRUE(OnStrand([&] { return db->ServerSet(path, value).ok(); })) << path;
+}
+
+engine::Json ApiFixture::UserAt(const std::string& uid, const std::string& key)
+{
+    return Read("users/" + uid + "/" + key);
 }
 
 } // namespace backendtest

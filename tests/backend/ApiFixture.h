@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <map>
+#include <type_traits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -71,21 +74,45 @@ protected:
     ApiFixture();
     ~ApiFixture() override;
 
+    // Over loopback, as the client sends it.
     Answer Send(const Request& request);
+    // Runs fn on the server's strand and waits for it: the test's own reads and writes never race a request or
+    // a timer.
+    template<class Fn>
+    auto OnStrand(Fn fn) -> decltype(fn())
+    {
+        std::promise<decltype(fn())> done;
+        auto result = done.get_future();
+        http->Post([&] {
+            if constexpr (std::is_void_v<decltype(fn())>) {
+                fn();
+                done.set_value();
+            } else {
+                done.set_value(fn());
+            }
+        });
+        return result.get();
+    }
     // The usual call of uid on its own path: POST /api/<family>/<uid>/<operation>.
     Answer Call(const std::string& uid, const std::string& operation, engine::Json body = nullptr,
                 const std::string& family = "user");
     // Registers uid as a guest on this device; returns the record.
     engine::Json Register(const std::string& uid);
-    engine::Json Read(const std::string& path) const { return db->Read(path); }
+    engine::Json Read(const std::string& path)
+    {
+        return OnStrand([&] { return db->Read(path); });
+    }
     void Write(const std::string& path, engine::Json value);
     // The user record's value at key.
-    engine::Json UserAt(const std::string& uid, const std::string& key) const;
+    engine::Json UserAt(const std::string& uid, const std::string& key);
     // Runs the timers' rules as the strand would at the current clock.
-    void SweepTimers() { userApi->Rules().Sweep(); }
+    void SweepTimers()
+    {
+        OnStrand([&] { userApi->Rules().Sweep(); });
+    }
 
     static constexpr const char* DeviceId = TestDeviceId;
-    int64_t nowMillis = 1'700'000'000'000;
+    std::atomic<int64_t> nowMillis{1'700'000'000'000};
     testsupport::TempFolder folder{"quillora-backend-api"};
     TestTokens tokens;
     std::unique_ptr<backend::HttpServer> http;

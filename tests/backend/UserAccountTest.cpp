@@ -39,7 +39,7 @@ TEST_F(UserAccountTest, RegisterWritesTheFirstRecordBeforeReplying)
     EXPECT_EQ(inviteId.size(), 8u);
     EXPECT_EQ(Read("server/inviteIds/" + inviteId), "ann");
     EXPECT_EQ(Read("server/users/ann/signInMode"), "guest");
-    EXPECT_EQ(Read("server/users/ann/createdAt"), nowMillis);
+    EXPECT_EQ(Read("server/users/ann/createdAt"), nowMillis.load());
 }
 
 TEST_F(UserAccountTest, RegisterKeepsAnExistingRecordAndAnswersOne)
@@ -229,7 +229,7 @@ TEST_F(UserAccountTest, PushTokenAndDeviceId)
     Write("users/ann/deviceId", "old-device");
     EXPECT_EQ(Call("ann", "updateDeviceId", {{"newDeviceId", DeviceId}, {"oldDeviceId", "old-device"}}).success(), 0);
     EXPECT_EQ(UserAt("ann", "deviceId"), DeviceId);
-    EXPECT_EQ(Read("server/users/ann/deviceHistory/" + std::to_string(nowMillis)), "old-device");
+    EXPECT_EQ(Read("server/users/ann/deviceHistory/" + std::to_string(nowMillis.load())), "old-device");
 
     const engine::Json before = Read("");
     EXPECT_EQ(Call("ann", "updateDeviceId", {{"newDeviceId", "not-this-device"}, {"oldDeviceId", ""}}).success(), 2);
