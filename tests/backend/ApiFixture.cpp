@@ -40,18 +40,25 @@ std::optional<backend::VerifiedToken> TestTokens::Verify(std::string_view idToke
 {
     constexpr std::string_view prefix = "token-";
     if (idToken.substr(0, prefix.size()) != prefix || idToken.size() == prefix.size())
-        return std::nullopt;
+        return service ? service->Verify(idToken) : std::nullopt;
     return backend::VerifiedToken{std::string(idToken.substr(prefix.size())), 0, 0};
 }
 
 ApiFixture::ApiFixture()
 {
     http = std::make_unique<backend::HttpServer>();
+    auth = std::make_unique<backend::AuthServer>(*http, folder.path() / "auth.sqlite", "test secret",
+                                                 [this] { return nowMillis.load(); });
+    EXPECT_TRUE(auth->Open());
+    tokens.service = auth.get();
+    storage = std::make_unique<backend::StorageServer>(*http, folder.path() / "storage", "http://127.0.0.1");
+    push = std::make_unique<backend::PushServer>(*http, folder.path() / "push.sqlite");
+    EXPECT_TRUE(push->Open());
     db = std::make_unique<backend::DbServer>(*http, tokens, folder.path() / "backend.sqlite");
     EXPECT_TRUE(db->Open());
     db->SetClock([this] { return nowMillis.load(); });
     context = std::make_unique<backend::BackendContext>(backend::BackendContext{
-        *db, storage, push, *http, [this] { return nowMillis.load(); }, rng, Metadata()});
+        *db, *storage, *push, *http, [this] { return nowMillis.load(); }, rng, Metadata()});
     EXPECT_TRUE(db->ServerSet("metadata/1", context->metadata).ok());
     EXPECT_TRUE(db->ServerSet("metadata/version", 1).ok());
     router = std::make_unique<backend::ApiRouter>(*http, tokens);
@@ -108,6 +115,18 @@ Answer ApiFixture::Send(const Request& request)
     auto parsed = engine::ParseJson(response->body);
     answer.body = parsed ? parsed.value() : engine::Json();
     return answer;
+}
+
+engine::Json ApiFixture::PostJson(const std::string& path, const engine::Json& body)
+{
+    httplib::Client client("127.0.0.1", http->Port());
+    auto response = client.Post(path, engine::Dump(body), "application/json");
+    if (!response) {
+        ADD_FAILURE() << "no answer to " << path;
+        return nullptr;
+    }
+    auto parsed = engine::ParseJson(response->body);
+    return parsed ? parsed.value() : engine::Json();
 }
 
 Answer ApiFixture::Call(const std::string& uid, const std::string& operation, engine::Json body,

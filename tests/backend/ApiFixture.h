@@ -4,6 +4,7 @@
 #include "backend/api/ApiRouter.h"
 #include "backend/api/HelpersApi.h"
 #include "backend/api/UserApi.h"
+#include "backend/auth/AuthServer.h"
 #include "backend/auth/TokenVerifier.h"
 #include "backend/db/DbServer.h"
 #include "backend/push/PushServer.h"
@@ -28,10 +29,11 @@
 
 namespace backendtest {
 
-// Tokens the test hands out: "token-<uid>" is valid for uid, anything else is not.
+// Tokens the test hands out: "token-<uid>" is valid for uid; any other token is the identity service's to judge.
 class TestTokens : public backend::TokenVerifier {
 public:
     std::optional<backend::VerifiedToken> Verify(std::string_view idToken) const override;
+    const backend::TokenVerifier* service = nullptr;
 };
 
 // One answer as the client sees it.
@@ -76,6 +78,8 @@ protected:
 
     // Over loopback, as the client sends it.
     Answer Send(const Request& request);
+    // A raw POST of JSON to the server (the push and auth routes).
+    engine::Json PostJson(const std::string& path, const engine::Json& body);
     // Runs fn on the server's strand and waits for it: the test's own reads and writes never race a request or
     // a timer.
     template<class Fn>
@@ -115,10 +119,11 @@ protected:
     std::atomic<int64_t> nowMillis{1'700'000'000'000};
     testsupport::TempFolder folder{"quillora-backend-api"};
     TestTokens tokens;
+    std::unique_ptr<backend::AuthServer> auth;  // its tokens are accepted beside the test's own
     std::unique_ptr<backend::HttpServer> http;
     std::unique_ptr<backend::DbServer> db;
-    backend::StorageServer storage;
-    backend::PushServer push;
+    std::unique_ptr<backend::StorageServer> storage;
+    std::unique_ptr<backend::PushServer> push;
     std::mt19937_64 rng{7};
     std::unique_ptr<backend::BackendContext> context;
     std::unique_ptr<backend::ApiRouter> router;

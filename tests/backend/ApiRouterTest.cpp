@@ -75,3 +75,30 @@ TEST_F(ApiRouterTest, RepliesWithTheEnvelope)
 
 } // namespace
 } // namespace backendtest
+
+namespace backendtest {
+namespace {
+
+// With the identity service's own tokens: a signed-in guest registers; once its tokens expire, the same call is
+// 401 and changes nothing.
+TEST_F(ApiRouterTest, AcceptsTheIdentityServiceTokensUntilTheyExpire)
+{
+    const engine::Json session = PostJson("/auth/v1/accounts:signUp", {{"returnSecureToken", true}});
+    const std::string uid = session["localId"].get<std::string>();
+    const std::string idToken = session["idToken"].get<std::string>();
+    const engine::Json body = {{"uid", uid},          {"displayName", "G"}, {"avatarUrl", "10"},
+                               {"signInMode", "guest"}, {"socialLoginId", ""}, {"deviceId", TestDeviceId}};
+    Answer answer = Send(MakeRequest("/user/register", uid, body, {{"Authorization-Token", idToken}}));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.success(), 0) << answer.body;
+
+    OnStrand([&] { auth->ExpireTokens(uid); });
+    const engine::Json before = Read("");
+    answer = Send(MakeRequest("/user/" + uid + "/getInviteLink", uid, nullptr, {{"Authorization-Token", idToken}}));
+    EXPECT_EQ(answer.status, 401);
+    EXPECT_TRUE(answer.body["error"].is_string());
+    EXPECT_EQ(Read(""), before);
+}
+
+} // namespace
+} // namespace backendtest

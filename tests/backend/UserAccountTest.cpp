@@ -219,12 +219,13 @@ TEST_F(UserAccountTest, AccountLinkedRefusals)
 TEST_F(UserAccountTest, PushTokenAndDeviceId)
 {
     Register("ann");
-    EXPECT_EQ(Call("ann", "updateFCMRegToken", {{"token", "push-token-1"}, {"deviceId", DeviceId}}).success(), 0);
-    ASSERT_EQ(push.tokens.size(), 1u);
-    EXPECT_EQ(push.tokens[0], (std::pair<std::string, std::string>{"ann", "push-token-1"}));
+    const std::string token = PostJson("/push/v1/register", engine::Json::object())["token"].get<std::string>();
+    EXPECT_EQ(Call("ann", "updateFCMRegToken", {{"token", token}, {"deviceId", DeviceId}}).success(), 0);
+    // The device now receives the uid's messages: one sent while its stream is closed is held for it.
+    OnStrand([&] { push->SendToUid("ann", {{"action", "showInbox"}}, {{"title", "t"}, {"body", "b"}}); });
+    EXPECT_EQ(OnStrand([&] { return push->HeldFor(token); }), 1u);
     for (const engine::Json& bad : {engine::Json(nullptr), engine::Json{{"token", ""}}, engine::Json{{"token", 5}}})
         EXPECT_EQ(Call("ann", "updateFCMRegToken", bad).success(), 2) << bad;
-    EXPECT_EQ(push.tokens.size(), 1u);
 
     Write("users/ann/deviceId", "old-device");
     EXPECT_EQ(Call("ann", "updateDeviceId", {{"newDeviceId", DeviceId}, {"oldDeviceId", "old-device"}}).success(), 0);
