@@ -3,10 +3,11 @@
 #include "backend/api/Multipart.h"
 #include "backend/auth/TokenVerifier.h"
 #include "backend/server/HttpServer.h"
+#include "backend/server/ServerLog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
-#include <iostream>
 #include <vector>
 
 namespace backend {
@@ -163,7 +164,7 @@ HttpResponse ApiRouter::Dispatch(const HttpRequest& request) const
         return Envelope(route->handler(call));
     } catch (const std::exception& e) {
         // A handler makes its one database update last, so a failure before it has changed nothing.
-        std::cerr << "api " << call.family << "/" << call.operation << " failed: " << e.what() << "\n";
+        ServerLog("api " + call.family + "/" + call.operation + " failed: " + e.what());
         return Envelope(Refuse(Malformed, "Internal error"));
     }
 }

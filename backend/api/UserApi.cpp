@@ -7,11 +7,11 @@
 #include "backend/game/UserRecord.h"
 #include "backend/push/PushServer.h"
 #include "backend/server/HttpServer.h"
+#include "backend/server/ServerLog.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <iostream>
 
 namespace backend {
 
@@ -152,7 +152,7 @@ ApiResult UserApi::Commit(RuleOutcome outcome)
 {
     if (outcome.result.success == 0 && !outcome.update.empty()) {
         if (auto written = context_.db.ServerUpdate(outcome.update); !written) {
-            std::cerr << "[backend] a user update failed: " << written.error() << "\n";
+            ServerLog("a user update failed: " + written.error());
             return Refuse(Malformed, "The change could not be saved");
         }
     }
@@ -228,7 +228,7 @@ ApiResult UserApi::RegisterUser(const ApiCall& call)
             if (const std::string oldInvite = TextOf(old, "inviteId"); record::IsPlainId(oldInvite))
                 update[InviteIndexPath(oldInvite)] = nullptr;
         } else {
-            std::cerr << "[backend] register: an old uid was named that this device does not hold\n";
+            ServerLog("register: an old uid was named that this device does not hold");
         }
     }
     update[UserPath(call.uid)] = std::move(user);
@@ -526,7 +526,7 @@ ApiResult UserApi::SendFeedback(const ApiCall& call)
     kept["receivedAt"] = context_.nowMillis();
     auto stored = feedback_.Keep("feedback", call.uid, context_.nowMillis(), kept, call.files, {{"logs", ".zip"}});
     if (!stored) {
-        std::cerr << "[backend] feedback could not be kept: " << stored.error() << "\n";
+        ServerLog("feedback could not be kept: " + stored.error());
         return Refuse(Malformed, "The feedback could not be kept, please try again later");
     }
     return ApiResult{};
@@ -582,7 +582,7 @@ ApiResult UserApi::ReportUser(const ApiCall& call)
     kept["receivedAt"] = context_.nowMillis();
     auto stored = feedback_.Keep("reports", call.uid, context_.nowMillis(), kept, call.files, {{"image", ".png"}});
     if (!stored) {
-        std::cerr << "[backend] a report could not be kept: " << stored.error() << "\n";
+        ServerLog("a report could not be kept: " + stored.error());
         return Refuse(Malformed, "The report could not be kept, please try again later");
     }
     return ApiResult{};

@@ -2,11 +2,11 @@
 
 #include "backend/api/BodyFields.h"
 #include "backend/game/UserRecord.h"
+#include "backend/server/ServerLog.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <iostream>
 
 namespace backend::economy {
 
@@ -275,8 +275,8 @@ RuleOutcome InterstitialAdWatched(std::string_view uid, const engine::Json& reco
         grant = element.is_number_integer() && element.get<int64_t>() > 0 ? element.get<int64_t>() : 0;
     }
     if (grant != *claimed)
-        std::cerr << "[backend] interstitialAdWatched: the client claimed " << *claimed << " coins, granted " << grant
-                  << "\n";
+        ServerLog("interstitialAdWatched: the client claimed " + std::to_string(*claimed) + " coins, granted " +
+                  std::to_string(grant));
     engine::Json update = engine::Json::object();
     if (grant > 0)
         update[UserPath(uid, "coins")] = std::min(IntOf(record, "coins") + grant, MaxBalance);

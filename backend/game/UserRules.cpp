@@ -5,10 +5,10 @@
 #include "backend/game/Economy.h"
 #include "backend/game/UserRecord.h"
 #include "backend/server/HttpServer.h"
+#include "backend/server/ServerLog.h"
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 #include <limits>
 
 namespace backend {
@@ -127,7 +127,7 @@ void UserRules::Sweep()
     }
     if (!update.empty()) {
         if (auto written = context_.db.ServerUpdate(update); !written)
-            std::cerr << "[backend] the user timers could not write: " << written.error() << "\n";
+            ServerLog("the user timers could not write: " + written.error());
     }
     Schedule(next, now);
 }
