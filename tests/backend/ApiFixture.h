@@ -10,6 +10,7 @@
 #include "backend/push/PushServer.h"
 #include "backend/server/HttpServer.h"
 #include "backend/storage/StorageServer.h"
+#include "tests/backend/StrandCall.h"
 #include "tests/support/TempFolder.h"
 
 #include "engine/json/Json.h"
@@ -17,9 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <future>
 #include <map>
-#include <type_traits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -80,22 +79,10 @@ protected:
     Answer Send(const Request& request);
     // A raw POST of JSON to the server (the push and auth routes).
     engine::Json PostJson(const std::string& path, const engine::Json& body);
-    // Runs fn on the server's strand and waits for it: the test's own reads and writes never race a request or
-    // a timer.
     template<class Fn>
     auto OnStrand(Fn fn) -> decltype(fn())
     {
-        std::promise<decltype(fn())> done;
-        auto result = done.get_future();
-        http->Post([&] {
-            if constexpr (std::is_void_v<decltype(fn())>) {
-                fn();
-                done.set_value();
-            } else {
-                done.set_value(fn());
-            }
-        });
-        return result.get();
+        return OnStrandOf(*http, std::move(fn));
     }
     // The usual call of uid on its own path: POST /api/<family>/<uid>/<operation>.
     Answer Call(const std::string& uid, const std::string& operation, engine::Json body = nullptr,
