@@ -264,8 +264,13 @@ ApiResult UserApi::RestoreAccount(const ApiCall& call)
     if (Record(call.uid).is_object())
         return Refuse(RefusedByRules, "This account already has a player");
 
+    // One update may not hold a path and one below it, so the record is finished before it is written.
+    engine::Json moved = old;
+    const std::string invite = TextOf(old, "inviteId");
+    if (record::IsPlainId(invite))
+        moved["inviteLink"] = InviteLinkOf(call.uid);
     engine::Json update = engine::Json::object();
-    update[UserPath(call.uid)] = old;
+    update[UserPath(call.uid)] = std::move(moved);
     update[UserPath(*oldUid)] = nullptr;
     const engine::Json server = context_.db.Read(ServerUserPath(*oldUid));
     if (server.is_object()) {
@@ -276,14 +281,12 @@ ApiResult UserApi::RestoreAccount(const ApiCall& call)
         if (OneOf(SignInModes, mode) && mode != "guest" && !social.empty())
             update[SocialLoginPath(mode, social)] = call.uid;
     }
-    if (const std::string invite = TextOf(old, "inviteId"); record::IsPlainId(invite)) {
+    if (record::IsPlainId(invite))
         update[InviteIndexPath(invite)] = call.uid;
-        update[UserPath(call.uid, "inviteLink")] = InviteLinkOf(call.uid);
-    }
     const engine::Json friends = context_.db.Read(FriendsPath(*oldUid));
     if (friends.is_object()) {
         for (const auto& [friendUid, yes] : friends.items()) {
-            if (!record::IsPlainId(friendUid))
+            if (!record::IsPlainId(friendUid) || friendUid == call.uid)
                 continue;
             update[FriendsPath(call.uid) + "/" + friendUid] = true;
             update[FriendsPath(friendUid) + "/" + call.uid] = true;
@@ -327,7 +330,7 @@ ApiResult UserApi::AccountLinked(const ApiCall& call)
     update[ServerUserPath(call.uid, "socialLoginId")] = *social;
     update[ServerUserPath(call.uid, "linked/" + *mode)] = true;
     update[SocialLoginPath(*mode, *social)] = call.uid;
-    update[UserPath(call.uid, "coins")] = IntOf(user, "coins") + (*mode == "facebook" ? 400 : 100);
+    update[UserPath(call.uid, "coins")] = record::AddToBalance(IntOf(user, "coins"), *mode == "facebook" ? 400 : 100);
     return Commit(RuleOutcome{ApiResult{}, std::move(update)});
 }
 

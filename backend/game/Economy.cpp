@@ -18,7 +18,6 @@ using record::UserPath;
 constexpr std::array<const char*, 3> PowerUps = {"bombs", "2xMultipliers", "changeGuesses"};
 // The order in which the client reads an offer's kind.
 constexpr std::array<const char*, 4> AdKinds = {"coins", "2xMultipliers", "bombs", "changeGuesses"};
-constexpr int64_t MaxBalance = int64_t{1} << 40;
 
 bool IsPowerUp(std::string_view name)
 {
@@ -222,7 +221,7 @@ RuleOutcome ItemPurchased(std::string_view uid, const engine::Json& record, cons
     if (!cost || !count)
         return Refused(Malformed, "Unknown pack");
     engine::Json update = engine::Json::object();
-    update[UserPath(uid, *item)] = std::min(IntOf(record, *item) + *count, MaxBalance);
+    update[UserPath(uid, *item)] = record::AddToBalance(IntOf(record, *item), *count);
     return Pay(uid, record, *cost, std::move(update));
 }
 
@@ -241,7 +240,7 @@ RuleOutcome AdWatched(std::string_view uid, const engine::Json& record, std::mt1
     for (const char* kind : AdKinds) {
         const int64_t count = offer ? IntOf(*offer, kind, 0) : 0;
         if (count > 0 && count <= 1000000) {
-            update[UserPath(uid, kind)] = std::min(IntOf(record, kind) + count, MaxBalance);
+            update[UserPath(uid, kind)] = record::AddToBalance(IntOf(record, kind), count);
             break;
         }
     }
@@ -279,7 +278,7 @@ RuleOutcome InterstitialAdWatched(std::string_view uid, const engine::Json& reco
                   std::to_string(grant));
     engine::Json update = engine::Json::object();
     if (grant > 0)
-        update[UserPath(uid, "coins")] = std::min(IntOf(record, "coins") + grant, MaxBalance);
+        update[UserPath(uid, "coins")] = record::AddToBalance(IntOf(record, "coins"), grant);
     return RuleOutcome{ApiResult{}, std::move(update)};
 }
 
@@ -314,7 +313,7 @@ RuleOutcome BuyTurn(std::string_view uid, const engine::Json& record, const engi
     engine::Json update = engine::Json::object();
     auto add = MetaInt(offer, "count");
     if (add) {
-        count = std::min(count + *add, MaxBalance);
+        count = record::AddToBalance(count, *add);
     } else {
         infinite = true;
         update[TurnPassPath(uid)] = nowSeconds + UnlimitedTurnsSeconds;

@@ -79,6 +79,12 @@ std::vector<std::string> TextsOf(const engine::Json& value)
     return out;
 }
 
+int64_t AddToBalance(int64_t balance, int64_t amount)
+{
+    return std::clamp<int64_t>(std::clamp<int64_t>(balance, 0, MaxBalance) + std::clamp<int64_t>(amount, 0, MaxBalance),
+                               0, MaxBalance);
+}
+
 bool IsPlainId(std::string_view id, size_t maxLength)
 {
     return !id.empty() && id.size() <= maxLength &&

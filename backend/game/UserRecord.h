@@ -24,6 +24,9 @@ std::string TextOf(const engine::Json& node, std::string_view key);
 std::vector<engine::Json> ListOf(const engine::Json& value);
 // The elements' texts, integers as decimal text.
 std::vector<std::string> TextsOf(const engine::Json& value);
+// A balance plus an amount, kept within the bound of every stored balance (no overflow on admin-written values).
+int64_t AddToBalance(int64_t balance, int64_t amount);
+inline constexpr int64_t MaxBalance = int64_t{1} << 40;
 // A uid or another id of letters and digits only (a single database key).
 bool IsPlainId(std::string_view id, size_t maxLength = 64);
 

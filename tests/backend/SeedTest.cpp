@@ -35,7 +35,7 @@ TEST_F(SeedTest, WritesTheDocumentsTheStartUpReads)
     const fs::path assets = fs::path(QUILLORA_ASSETS_DIR) / "backend";
     ASSERT_TRUE(backend::SeedFreshDatabase(db, assets).ok());
     EXPECT_EQ(db.Read("gameStateV2/android"), (engine::Json{{"isUnderMaintenance", false}, {"currentVersion", 1}}));
-    // The announcement is off; its empty texts are stored as nothing.
+    // The announcement is off.
     EXPECT_EQ(db.Read("announcement/isEnabled"), false);
     EXPECT_EQ(db.Read("metadata/version"), 1);
     const engine::Json metadata = db.Read("metadata/1");
