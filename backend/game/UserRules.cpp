@@ -25,11 +25,9 @@ constexpr int64_t MaxWaitSeconds = 60;
 
 UserRules::UserRules(BackendContext& context) : context_(context) {}
 
-UserRules::~UserRules()
-{
-    if (timer_ != 0)
-        context_.http.Cancel(timer_);
-}
+// No Cancel here: after the server stopped it would only queue work that never runs. The pending timer holds
+// a weak reference and does nothing once the rules are gone.
+UserRules::~UserRules() = default;
 
 engine::Json UserRules::FirstRecord(const engine::Json& metadata, std::string displayName, std::string avatarUrl,
                                     std::string deviceId, engine::Json firstAdOffer)
@@ -137,7 +135,9 @@ void UserRules::Schedule(int64_t nextDeadlineSeconds, int64_t nowSeconds)
     if (timer_ != 0)
         context_.http.Cancel(timer_);
     const int64_t wait = std::clamp<int64_t>(nextDeadlineSeconds - nowSeconds, 1, MaxWaitSeconds);
-    timer_ = context_.http.After(std::chrono::milliseconds(wait * 1000), [this] {
+    timer_ = context_.http.After(std::chrono::milliseconds(wait * 1000), [this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired())
+            return;
         timer_ = 0;
         Sweep();
     });

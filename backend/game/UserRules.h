@@ -3,6 +3,7 @@
 #include "engine/json/Json.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@ class UserRules {
 public:
     static constexpr int64_t VipPassSeconds = 30 * 24 * 3600;
 
+    // Destroy on the strand or once the server has stopped: a timer left behind then finds the rules gone.
     explicit UserRules(BackendContext& context);
     ~UserRules();
     UserRules(const UserRules&) = delete;
@@ -35,6 +37,7 @@ private:
 
     BackendContext& context_;
     uint64_t timer_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace backend
