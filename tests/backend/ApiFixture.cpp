@@ -139,7 +139,7 @@ Answer ApiFixture::Call(const std::string& uid, const std::string& operation, en
     return Send(request);
 }
 
-engine::Json ApiFixture::Register(const std::string& uid)
+Tree ApiFixture::Register(const std::string& uid)
 {
     Request request;
     request.path = "/user/register";
@@ -157,7 +157,7 @@ void ApiFixture::Write(const std::string& path, engine::Json value)
     EXPECT_TRUE(OnStrand([&] { return db->ServerSet(path, value).ok(); })) << path;
 }
 
-engine::Json ApiFixture::UserAt(const std::string& uid, const std::string& key)
+Tree ApiFixture::UserAt(const std::string& uid, const std::string& key)
 {
     return Read("users/" + uid + "/" + key);
 }

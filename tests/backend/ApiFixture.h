@@ -67,6 +67,10 @@ inline Request MakeRequest(std::string path, std::string uid, engine::Json body 
     return r;
 }
 
+// The database's values as the tests compare them: objects without key order (the database orders keys its own
+// way).
+using Tree = nlohmann::json;
+
 inline constexpr const char* TestDeviceId = "0123456789abcdef0123456789abcdef";
 
 // A backend of the user and helpers families on the database, with a clock the test sets.
@@ -88,14 +92,14 @@ protected:
     Answer Call(const std::string& uid, const std::string& operation, engine::Json body = nullptr,
                 const std::string& family = "user");
     // Registers uid as a guest on this device; returns the record.
-    engine::Json Register(const std::string& uid);
-    engine::Json Read(const std::string& path)
+    Tree Register(const std::string& uid);
+    Tree Read(const std::string& path)
     {
-        return OnStrand([&] { return db->Read(path); });
+        return Tree(OnStrand([&] { return db->Read(path); }));
     }
     void Write(const std::string& path, engine::Json value);
     // The user record's value at key.
-    engine::Json UserAt(const std::string& uid, const std::string& key);
+    Tree UserAt(const std::string& uid, const std::string& key);
     // Runs the timers' rules as the strand would at the current clock.
     void SweepTimers()
     {

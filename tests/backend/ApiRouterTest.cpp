@@ -34,7 +34,7 @@ TEST_F(ApiRouterTest, RefusesCallsThatFailTheEnvelopeChecks)
         {"a form over 8 MiB", MakeRequest("/user/alice/sendFeedback", "alice", {{"type", "apiFailed"}}, {},
                                            {{"logs", std::string((8 << 20) + 1, 'x')}}), 413},
     };
-    const engine::Json before = Read("");
+    const Tree before = Read("");
     for (const auto& c : cases) {
         const Answer answer = Send(c.request);
         EXPECT_EQ(answer.status, c.status) << c.what;
@@ -50,7 +50,7 @@ TEST_F(ApiRouterTest, AnswersMalformedBodiesWithCodeTwo)
 {
     Register("alice");
     const char* bodies[] = {"{not json", "[1, 2]", "\"text\"", "12", "{\"action\": "};
-    const engine::Json before = Read("");
+    const Tree before = Read("");
     for (const char* body : bodies) {
         const Request request = MakeRequest("/user/alice/coinAction", "alice", nullptr, {}, {}, body);
         const Answer answer = Send(request);
@@ -93,7 +93,7 @@ TEST_F(ApiRouterTest, AcceptsTheIdentityServiceTokensUntilTheyExpire)
     EXPECT_EQ(answer.success(), 0) << answer.body;
 
     OnStrand([&] { auth->ExpireTokens(uid); });
-    const engine::Json before = Read("");
+    const Tree before = Read("");
     answer = Send(MakeRequest("/user/" + uid + "/getInviteLink", uid, nullptr, {{"Authorization-Token", idToken}}));
     EXPECT_EQ(answer.status, 401);
     EXPECT_TRUE(answer.body["error"].is_string());

@@ -34,7 +34,8 @@ TEST_F(SeedTest, WritesTheDocumentsTheStartUpReads)
 {
     const fs::path assets = fs::path(QUILLORA_ASSETS_DIR) / "backend";
     ASSERT_TRUE(backend::SeedFreshDatabase(db, assets).ok());
-    EXPECT_EQ(db.Read("gameStateV2/android"), (engine::Json{{"isUnderMaintenance", false}, {"currentVersion", 1}}));
+    EXPECT_EQ(db.Read("gameStateV2/android/isUnderMaintenance"), false);
+    EXPECT_EQ(db.Read("gameStateV2/android/currentVersion"), 1);
     // The announcement is off.
     EXPECT_EQ(db.Read("announcement/isEnabled"), false);
     EXPECT_EQ(db.Read("metadata/version"), 1);

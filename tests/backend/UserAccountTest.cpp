@@ -18,7 +18,7 @@ TEST_F(UserAccountTest, RegisterWritesTheFirstRecordBeforeReplying)
 {
     const Answer answer = Send(MakeRequest("/user/register", "ann", RegisterBody("ann")));
     ASSERT_EQ(answer.success(), 0) << answer.body;
-    const engine::Json user = Read("users/ann");
+    const Tree user = Read("users/ann");
     EXPECT_EQ(user["displayName"], "Ann");
     EXPECT_EQ(user["avatarUrl"], "10");
     EXPECT_EQ(user["deviceId"], DeviceId);
@@ -27,8 +27,8 @@ TEST_F(UserAccountTest, RegisterWritesTheFirstRecordBeforeReplying)
     for (const char* one : {"bombs", "2xMultipliers", "changeGuesses"})
         EXPECT_EQ(user[one], 1) << one;
     EXPECT_EQ(user["isStreakBroken"], false);
-    EXPECT_EQ(user["turns"], (engine::Json{{"count", 5}, {"nextRefillTime", 0}, {"isInfinite", false}}));
-    EXPECT_EQ(user["emojis"], (engine::Json{{"0", 1}, {"1", 2}, {"2", 3}}));
+    EXPECT_EQ(user["turns"], (Tree{{"count", 5}, {"nextRefillTime", 0}, {"isInfinite", false}}));
+    EXPECT_EQ(user["emojis"], (Tree{{"0", 1}, {"1", 2}, {"2", 3}}));
     EXPECT_FALSE(user.contains("colors"));
     EXPECT_FALSE(user.contains("avatars"));
     EXPECT_FALSE(user.contains("vipPass"));
@@ -46,7 +46,7 @@ TEST_F(UserAccountTest, RegisterKeepsAnExistingRecordAndAnswersOne)
 {
     Register("ann");
     Write("users/ann/coins", 77);
-    const engine::Json before = Read("");
+    const Tree before = Read("");
     engine::Json body = RegisterBody("ann");
     body["displayName"] = "Someone else";
     const Answer answer = Send(MakeRequest("/user/register", "ann", body));
@@ -83,7 +83,7 @@ TEST_F(UserAccountTest, RegisterRefusesMalformedBodiesWithoutChange)
         {"a device id that is not text", "deviceId", engine::Json::array()},
         {"an old uid that is not text", "oldUid", 12},
     };
-    const engine::Json before = Read("");
+    const Tree before = Read("");
     for (const auto& c : cases) {
         engine::Json body = RegisterBody("ann");
         if (c.value.is_null())
@@ -112,7 +112,7 @@ TEST_F(UserAccountTest, RegisterWithAnOldUidMovesItsBalancesFromTheSameDeviceOnl
     body["oldUid"] = "old1";
     ASSERT_EQ(Send(MakeRequest("/user/register", "new1", body)).success(), 0);
     EXPECT_EQ(UserAt("new1", "coins"), 300);
-    EXPECT_EQ(UserAt("new1", "avatars"), (engine::Json{{"0", 100}}));
+    EXPECT_EQ(UserAt("new1", "avatars"), (Tree{{"0", 100}}));
     EXPECT_TRUE(Read("users/old1").is_null());
 
     body = RegisterBody("new2");
@@ -137,8 +137,8 @@ TEST_F(UserAccountTest, RestoreAccountMovesTheRecordToTheNewUid)
     EXPECT_EQ(UserAt("new", "inviteId"), inviteId);
     EXPECT_EQ(UserAt("new", "inviteLink"), "https://quillora.example.com/invite?type=invite&uid=new");
     EXPECT_EQ(Read("server/inviteIds/" + inviteId), "new");
-    EXPECT_EQ(Read("server/friends/pal"), (engine::Json{{"new", true}}));
-    EXPECT_EQ(Read("server/friends/new"), (engine::Json{{"pal", true}}));
+    EXPECT_EQ(Read("server/friends/pal"), (Tree{{"new", true}}));
+    EXPECT_EQ(Read("server/friends/new"), (Tree{{"pal", true}}));
     EXPECT_EQ(Read("server/users/new/signInMode"), "guest");
 }
 
@@ -163,7 +163,7 @@ TEST_F(UserAccountTest, RestoreAccountRefusals)
         {"an account of another device", "new", {{"oldUid", "faraway"}}, 1},
         {"a new uid that already plays", "taken", {{"oldUid", "old"}}, 1},
     };
-    const engine::Json before = Read("");
+    const Tree before = Read("");
     for (const auto& c : cases) {
         const Answer answer = Call(c.newUid, "restoreAccount", c.body);
         EXPECT_EQ(answer.success(), c.code) << c.what;
@@ -210,7 +210,7 @@ TEST_F(UserAccountTest, AccountLinkedRefusals)
         {"an identity another player holds", "ann", {{"signInMode", "apple"}, {"socialLoginId", "a1"}}, 1},
         {"no record", "cid", {{"signInMode", "google"}, {"socialLoginId", "c1"}}, 1},
     };
-    const engine::Json before = Read("");
+    const Tree before = Read("");
     for (const auto& c : cases)
         EXPECT_EQ(Call(c.uid, "accountLinked", c.body).success(), c.code) << c.what;
     EXPECT_EQ(Read(""), before);
@@ -232,7 +232,7 @@ TEST_F(UserAccountTest, PushTokenAndDeviceId)
     EXPECT_EQ(UserAt("ann", "deviceId"), DeviceId);
     EXPECT_EQ(Read("server/users/ann/deviceHistory/" + std::to_string(nowMillis.load())), "old-device");
 
-    const engine::Json before = Read("");
+    const Tree before = Read("");
     EXPECT_EQ(Call("ann", "updateDeviceId", {{"newDeviceId", "not-this-device"}, {"oldDeviceId", ""}}).success(), 2);
     EXPECT_EQ(Call("ann", "updateDeviceId", {{"oldDeviceId", ""}}).success(), 2);
     EXPECT_EQ(Call("nobody", "updateDeviceId", {{"newDeviceId", DeviceId}, {"oldDeviceId", ""}}).success(), 1);
@@ -242,7 +242,7 @@ TEST_F(UserAccountTest, PushTokenAndDeviceId)
 TEST_F(UserAccountTest, InviteLinkIsWrittenOnlyWhenMissing)
 {
     Register("ann");
-    const engine::Json before = Read("");
+    const Tree before = Read("");
     EXPECT_EQ(Call("ann", "getInviteLink").success(), 0);
     EXPECT_EQ(Read(""), before);
 
@@ -299,7 +299,7 @@ TEST_F(UserAccountTest, FriendsByUidAndByInviteId)
         {"an unknown invite id", {{"friendId", ""}, {"friendInviteId", "NOPE1234"}}, 1},
         {"a bot", {{"friendId", bot}, {"friendInviteId", ""}}, 1},
     };
-    const engine::Json before = Read("");
+    const Tree before = Read("");
     for (const auto& c : cases) {
         const Answer answer = Call("ann", "addFriend", c.body);
         EXPECT_EQ(answer.success(), c.code) << c.what;
@@ -315,7 +315,7 @@ TEST_F(UserAccountTest, ContentRating)
         EXPECT_EQ(Call("ann", "updateContentRating", {{"rating", rating}}).success(), 0) << rating;
         EXPECT_EQ(UserAt("ann", "contentRating"), rating);
     }
-    const engine::Json before = Read("");
+    const Tree before = Read("");
     EXPECT_EQ(Call("ann", "updateContentRating", {{"rating", "R"}}).success(), 1);
     EXPECT_EQ(Call("ann", "updateContentRating", {{"rating", 3}}).success(), 2);
     EXPECT_EQ(Call("ann", "updateContentRating").success(), 2);

@@ -12,7 +12,7 @@ TEST_F(UserEconomyTest, PurchasesDebitTheMetadataPriceAndAddTheItem)
         const char* what;
         engine::Json body;
         const char* key;
-        engine::Json after;
+        Tree after;
         int64_t cost;
     };
     const Case cases[] = {
@@ -45,7 +45,7 @@ TEST_F(UserEconomyTest, EmojiPurchaseKeepsTheFreeEmojis)
     Write("users/ann/coins", 100);
     Write("users/ann/emojis", engine::Json::array({101}));
     ASSERT_EQ(Call("ann", "itemPurchased", {{"item", "emojis"}, {"pack", "102"}, {"extra", ""}}).success(), 0);
-    EXPECT_EQ(UserAt("ann", "emojis"), (engine::Json{{"0", 1}, {"1", 2}, {"2", 3}, {"3", 101}, {"4", 102}}));
+    EXPECT_EQ(UserAt("ann", "emojis"), (Tree{{"0", 1}, {"1", 2}, {"2", 3}, {"3", 101}, {"4", 102}}));
 }
 
 TEST_F(UserEconomyTest, PurchaseRefusals)
@@ -77,7 +77,7 @@ TEST_F(UserEconomyTest, PurchaseRefusals)
         {"no pack", {{"item", "bombs"}}, 2},
         {"no body", nullptr, 2},
     };
-    const engine::Json before = Read("");
+    const Tree before = Read("");
     for (const auto& c : cases) {
         const Answer answer = Call("ann", "itemPurchased", c.body);
         EXPECT_EQ(answer.success(), c.code) << c.what;
@@ -110,7 +110,7 @@ TEST_F(UserEconomyTest, CoinActionAndPowerUps)
         {"an unknown power-up", "powerUpUsed", {{"powerUp", "coins"}}, 1},
         {"no power-up named", "powerUpUsed", engine::Json::object(), 2},
     };
-    const engine::Json before = Read("");
+    const Tree before = Read("");
     for (const auto& c : cases)
         EXPECT_EQ(Call("ann", c.operation, c.body).success(), c.code) << c.what;
     EXPECT_EQ(Call("nobody", "coinAction", reveal).success(), 1) << "no record";
@@ -128,7 +128,7 @@ TEST_F(UserEconomyTest, AdWatchedGrantsTheShownOffer)
     const engine::Json next = answer.data()["nextAdReward"];
     ASSERT_TRUE(next.is_object());
     ASSERT_EQ(next.size(), 1u);
-    EXPECT_EQ(UserAt("ann", "nextAdReward"), next);
+    EXPECT_EQ(UserAt("ann", "nextAdReward"), Tree(next));
     const std::string kind = next.begin().key();
     EXPECT_TRUE(kind == "coins" || kind == "bombs" || kind == "2xMultipliers" || kind == "changeGuesses") << kind;
     const int64_t before = UserAt("ann", kind).get<int64_t>();
@@ -137,12 +137,12 @@ TEST_F(UserEconomyTest, AdWatchedGrantsTheShownOffer)
 
     // No offer in the record: nothing granted, a first offer written.
     Write("users/ann/nextAdReward", nullptr);
-    const engine::Json balances = Read("users/ann");
+    const Tree balances = Read("users/ann");
     answer = Call("ann", "adWatched");
     ASSERT_EQ(answer.success(), 0);
     for (const char* key : {"coins", "bombs", "2xMultipliers", "changeGuesses"})
         EXPECT_EQ(UserAt("ann", key), balances[key]) << key;
-    EXPECT_EQ(UserAt("ann", "nextAdReward"), answer.data()["nextAdReward"]);
+    EXPECT_EQ(UserAt("ann", "nextAdReward"), Tree(answer.data()["nextAdReward"]));
 }
 
 TEST_F(UserEconomyTest, InterstitialPaysTheMetadataRewardNotTheClaim)
@@ -163,7 +163,7 @@ TEST_F(UserEconomyTest, InterstitialPaysTheMetadataRewardNotTheClaim)
         coins += c.granted;
         EXPECT_EQ(UserAt("ann", "coins"), coins) << c.adCount;
     }
-    const engine::Json before = Read("");
+    const Tree before = Read("");
     EXPECT_EQ(Call("ann", "interstitialAdWatched", {{"coins", 5}, {"gameMode", "async"}, {"adCount", 0}}).success(), 1);
     EXPECT_EQ(Call("ann", "interstitialAdWatched", {{"coins", 5}, {"adCount", "1"}}).success(), 2);
     EXPECT_EQ(Call("ann", "interstitialAdWatched", {{"coins", -5}, {"adCount", 1}}).success(), 2);
@@ -177,7 +177,7 @@ TEST_F(UserEconomyTest, BuyTurnPacks)
         const char* what;
         engine::Json body;
         int64_t countBefore;
-        engine::Json turnsAfter;
+        Tree turnsAfter;
         int64_t coinsAfter;
     };
     const int64_t now = 1'700'000'000;
@@ -232,7 +232,7 @@ TEST_F(UserEconomyTest, BuyTurnRefusals)
         {"a numeric pack", "ann", {{"paymentMode", "coins"}, {"pack", 1}}, 2, nullptr},
         {"no body", "ann", nullptr, 2, nullptr},
     };
-    const engine::Json before = Read("");
+    const Tree before = Read("");
     for (const auto& c : cases) {
         const Answer answer = Call(c.uid, "buyTurn", c.body);
         EXPECT_EQ(answer.success(), c.code) << c.what;
@@ -258,7 +258,7 @@ TEST_F(UserEconomyTest, ActivateVipPass)
     Register("ann");
     const int64_t now = nowMillis / 1000;
     const int64_t days30 = 30 * 24 * 3600;
-    const engine::Json before = Read("");
+    const Tree before = Read("");
     Answer answer = Call("ann", "activateVipPass");
     EXPECT_EQ(answer.success(), 1);
     EXPECT_EQ(answer.data()["reason"], "No VIP pass to activate");
@@ -268,7 +268,7 @@ TEST_F(UserEconomyTest, ActivateVipPass)
     ASSERT_EQ(Call("ann", "activateVipPass").success(), 0);
     EXPECT_EQ(UserAt("ann", "inactiveVipPasses"), 1);
     EXPECT_EQ(UserAt("ann", "vipPass"),
-              (engine::Json{{"expiry", now + days30}, {"avatarBorderId", 0}, {"frameId", 0}, {"nameAnimationId", 0}}));
+              (Tree{{"expiry", now + days30}, {"avatarBorderId", 0}, {"frameId", 0}, {"nameAnimationId", 0}}));
     // A second pass while one runs extends it.
     ASSERT_EQ(Call("ann", "activateVipPass").success(), 0);
     EXPECT_EQ(UserAt("ann", "inactiveVipPasses"), 0);

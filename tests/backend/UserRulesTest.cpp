@@ -12,7 +12,7 @@ using UserRulesTest = ApiFixture;
 
 constexpr int64_t Interval = 30 * 60;
 
-engine::Json Turns(int64_t count, int64_t next, bool infinite)
+Tree Turns(int64_t count, int64_t next, bool infinite)
 {
     return {{"count", count}, {"nextRefillTime", next}, {"isInfinite", infinite}};
 }
@@ -25,7 +25,7 @@ TEST_F(UserRulesTest, RefillsTurnsFromTheStoredTimes)
     struct Case {
         const char* what;
         engine::Json before;
-        engine::Json after;
+        Tree after;
     };
     const Case cases[] = {
         {"below the maximum without a time: the first refill is set", Turns(2, 0, false),
