@@ -117,7 +117,7 @@ void RemoteMessaging::Connect()
     http::Request request;
     request.url = url_ + "/push/v1/stream?token=" + http::Url::EscapeData(token_);
     request.headers = {{"Accept", "text/event-stream"}};
-    request.onStreamData = [this](std::string_view bytes) { OnStreamData(bytes); };
+    request.onData = [this](std::string_view bytes) { OnStreamData(bytes); };
     stream_ = http_.Send(std::move(request), life_);
     stream_.Then([this, generation](const http::Response& r) { OnStreamEnded(r, generation); });
 }

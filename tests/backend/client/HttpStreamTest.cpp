@@ -64,7 +64,7 @@ protected:
         Request request;
         request.url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/s" + query;
         request.headers = {{"Accept", "text/event-stream"}};
-        request.onStreamData = [this](std::string_view bytes) {
+        request.onData = [this](std::string_view bytes) {
             for (auto& e : reader.Feed(bytes))
                 events.push_back(e.event + " " + e.data);
         };
