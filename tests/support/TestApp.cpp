@@ -77,7 +77,10 @@ void TestApp::Boot()
     engine::Screen::SetSize(options_.screenWidth, options_.screenHeight);
     engine::Files::SetPersistentDataPath(dataDir_);
     engine::Prefs::Load();
-    services::Services::InstallDefaults(dataDir_);
+    if (options_.installServices)
+        options_.installServices(dataDir_);
+    else
+        services::Services::InstallDefaults(dataDir_);
     logSub_ = engine::Log::AddListener([this](const std::string& m, const std::string&, engine::LogLevel l) {
         logLines_.push_back(std::string(LevelText(l)) + ": " + m);
     });

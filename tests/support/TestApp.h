@@ -34,6 +34,8 @@ public:
         int screenWidth = 1080;
         int screenHeight = 1920;
         std::filesystem::path dataDir;  // empty: a fresh temp folder, removed at the end
+        // Installs the services at every boot (the remote adapters of a backend); empty: the stand-ins.
+        std::function<void(const std::filesystem::path& dataDir)> installServices;
     };
 
     TestApp();
