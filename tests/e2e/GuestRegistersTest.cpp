@@ -5,6 +5,7 @@
 #include "backend/server/HttpServer.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneManager.h"
+#include "engine/io/Files.h"
 #include "engine/json/JsonView.h"
 #include "game/account/FirebaseLogin.h"
 #include "game/account/UserDetails.h"
@@ -36,6 +37,7 @@ class GuestRegistersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testing::internal::CaptureStderr();  // the backend's log
         Globals::Reset();
         quillora::Utils::ResetCachedDeviceIdentifier();
         harness = std::make_unique<testsupport::BackendApp>();
@@ -49,12 +51,27 @@ protected:
     }
     void TearDown() override
     {
+        // Neither side logs a token: not the id token, not the refresh token the client keeps.
+        auto text = engine::Files::ReadAllText(harness->App().DataDir() / "remote-auth.json");
+        std::string session = text ? *text : std::string();
         harness.reset();
+        std::string backendLog = testing::internal::GetCapturedStderr();
         Globals::Reset();
+        auto saved = engine::ParseJson(session);
+        ASSERT_TRUE(saved) << "the session is kept in the data folder";
+        for (const char* key : {"idToken", "refreshToken"}) {
+            std::string token = (*saved)[key].get<std::string>();
+            ASSERT_GT(token.size(), 16u) << key;
+            std::string part = token.substr(token.size() / 2, 16);
+            EXPECT_EQ(backendLog.find(part), std::string::npos) << key << " in the backend's log";
+            for (const auto& line : clientLog)
+                EXPECT_EQ(line.find(part), std::string::npos) << key << " in the client's log: " << line;
+        }
     }
 
     std::unique_ptr<testsupport::BackendApp> harness;
     Caller* caller = nullptr;
+    std::vector<std::string> clientLog;
 };
 
 TEST_F(GuestRegistersTest, AFreshClientSignsInAsAGuestRegistersAndItsRecordArrives)
@@ -100,6 +117,7 @@ TEST_F(GuestRegistersTest, AFreshClientSignsInAsAGuestRegistersAndItsRecordArriv
         (void)harness->Server().Context().db.ServerSet("users/" + uid + "/coins", 75);
     });
     EXPECT_TRUE(harness->RunUntil([] { return Globals::MyUser.Coins == 75; }, 10, "a server change of the record"));
+    clientLog = harness->App().LogLines();
 }
 
 } // namespace
