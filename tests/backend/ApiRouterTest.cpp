@@ -102,3 +102,49 @@ TEST_F(ApiRouterTest, AcceptsTheIdentityServiceTokensUntilTheyExpire)
 
 } // namespace
 } // namespace backendtest
+
+namespace backendtest {
+namespace {
+
+using ApiWritesTest = ApiFixture;
+
+// A request's changes are one multi-path update, so a listener never sees half of one; a refusal writes nothing.
+TEST_F(ApiWritesTest, EachRequestIsOneUpdateOrNone)
+{
+    Register("ann");
+    Register("bob");
+    Write("users/ann/coins", 2000);
+    Write("users/ann/turns/count", 1);
+    Write("users/ann/inactiveVipPasses", 1);
+    struct Case {
+        const char* operation;
+        engine::Json body;
+        size_t writes;
+    };
+    const Case cases[] = {
+        {"itemPurchased", {{"item", "colors"}, {"pack", "pack9"}, {"extra", ""}}, 1},
+        {"itemPurchased", {{"item", "colors"}, {"pack", "pack9"}, {"extra", ""}}, 0},
+        {"buyTurn", {{"paymentMode", "coins"}, {"pack", "pack3"}, {"extra", ""}, {"gameMode", "unknown"}}, 1},
+        {"activateVipPass", nullptr, 1},
+        {"activateVipPass", nullptr, 0},
+        {"adWatched", nullptr, 1},
+        {"coinAction", {{"action", "revealLetter"}, {"gameMode", "sync"}, {"roomId", nullptr}}, 1},
+        {"addFriend", {{"friendId", "bob"}, {"friendInviteId", ""}, {"source", "inviteLink"}}, 1},
+        {"updateContentRating", {{"rating", "PG"}}, 1},
+        {"getInviteLink", nullptr, 0},
+        {"accountLinked", {{"signInMode", "google"}, {"socialLoginId", "g"}}, 1},
+    };
+    for (const auto& c : cases) {
+        OnStrand([&] { db->Core().ClearWriteLog(); });
+        const Answer answer = Call("ann", c.operation, c.body);
+        const auto log = OnStrand([&] { return db->Core().WriteLog(); });
+        ASSERT_EQ(log.size(), c.writes) << c.operation << " " << answer.body;
+        if (c.writes == 1) {
+            EXPECT_EQ(log[0].operation, "update") << c.operation;
+            EXPECT_EQ(answer.success(), 0) << c.operation;
+        }
+    }
+}
+
+} // namespace
+} // namespace backendtest

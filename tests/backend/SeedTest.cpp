@@ -34,6 +34,12 @@ TEST_F(SeedTest, WritesTheDocumentsTheStartUpReads)
 {
     const fs::path assets = fs::path(QUILLORA_ASSETS_DIR) / "backend";
     ASSERT_TRUE(backend::SeedFreshDatabase(db, assets).ok());
+    // The version comes last, so a client that sees it finds its document.
+    const auto log = db.Core().WriteLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().path, "/metadata/version");
+    for (size_t i = 0; i + 1 < log.size(); ++i)
+        EXPECT_EQ(log[i].path.find("/metadata/version"), std::string::npos) << log[i].path;
     EXPECT_EQ(db.Read("gameStateV2/android/isUnderMaintenance"), false);
     EXPECT_EQ(db.Read("gameStateV2/android/currentVersion"), 1);
     // The announcement is off.

@@ -63,6 +63,7 @@ TEST_F(UserEconomyTest, PurchaseRefusals)
         {"not enough coins", {{"item", "bombs"}, {"pack", "pack4"}}, 1},
         {"an owned colour", {{"item", "colors"}, {"pack", "pack7"}}, 1},
         {"a free colour", {{"item", "customColor"}, {"code", "#e53935"}}, 1},
+        {"a free colour's pack", {{"item", "colors"}, {"pack", "pack8"}}, 1},
         {"a free emoji", {{"item", "emojis"}, {"pack", 2}}, 1},
         {"an owned avatar", {{"item", "avatars"}, {"pack", "100"}}, 1},
         {"a basic avatar", {{"item", "avatars"}, {"pack", "12"}}, 1},

@@ -1,5 +1,7 @@
 #include "tests/backend/ApiFixture.h"
 
+#include <httplib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,6 +83,23 @@ TEST_F(UserReportsTest, FeedbackBeforeSignInIsKeptAsAnonymous)
     EXPECT_TRUE(limited.data()["reason"].is_string());
     nowMillis += 3600 * 1000;
     EXPECT_EQ(Send(request).success(), 0);
+}
+
+// A form as another HTTP client lays it out (its own boundary and part headers) reads the same.
+TEST_F(UserReportsTest, ReadsFormsOfAnotherHttpClient)
+{
+    Register("ann");
+    httplib::Client client("127.0.0.1", http->Port());
+    const httplib::Headers headers = {{"Authorization-Token", "token-ann"}, {"User-ID", "ann"}, {"Device-ID", DeviceId}};
+    const engine::Json data = {{"feedback", "Colours look wrong here"}, {"email", ""}, {"type", "userFeedback"}};
+    const httplib::MultipartFormDataItems items = {{"data", engine::Dump(data), "", ""},
+                                                   {"logs", std::string("zip\r\n--bytes", 12), "logs", "application/zip"}};
+    auto response = client.Post("/api/user/ann/sendFeedback", headers, items);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 200);
+    EXPECT_EQ(engine::ParseJson(response->body).value()["success"], 0) << response->body;
+    const fs::path logs = folder.path() / "feedback" / "feedback" / "ann" / (std::to_string(nowMillis.load()) + ".logs.zip");
+    EXPECT_EQ(Contents(logs), std::string("zip\r\n--bytes", 12));
 }
 
 TEST_F(UserReportsTest, FeedbackRefusals)
