@@ -2,6 +2,7 @@
 
 #include "game/drawing/EmojisMapping.h"
 #include "game/drawing/EmojisSelector.h"
+#include "game/foundation/CallHook.h"
 #include "game/foundation/Constants.h"
 #include "game/foundation/Globals.h"
 #include "game/foundation/UtilsAnalytics.h"
@@ -116,10 +117,7 @@ void EmojiPrefab::PartyClicked()
     }
     Globals::IsSendingEmojisAllowed = false;
     Invoke("AllowSendingEmojis", kSendGateSeconds, [] { Globals::IsSendingEmojisAllowed = true; });
-    if (EmojisSelector::Party.SendEmoji)
-        EmojisSelector::Party.SendEmoji(emojiId);
-    else
-        Utils::LogError("EmojisSelector: nothing handles SendEmoji");
+    CallHook(EmojisSelector::Party.SendEmoji, "EmojisSelector", "SendEmoji", emojiId);
     EmojisSelector::AddToRecentlyUsedEmojis(emojiId);
     if (IsPartyEmojiEventOn())
         Utils::SendAnalyticsEvent("PartyEmojiSent", std::to_string(emojiId));

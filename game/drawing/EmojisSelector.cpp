@@ -3,6 +3,7 @@
 #include "game/account/Metadata.h"
 #include "game/drawing/EmojiPrefab.h"
 #include "game/drawing/EmojisMapping.h"
+#include "game/foundation/CallHook.h"
 #include "game/foundation/Globals.h"
 #include "game/foundation/SceneHandler.h"
 #include "game/foundation/Toast.h"
@@ -19,15 +20,6 @@ namespace quillora {
 namespace {
 
 constexpr float kWaitHintSeconds = 1.0f;
-
-template<class Fn, class... Args>
-void CallParty(const Fn& hook, std::string_view what, Args&&... args)
-{
-    if (hook)
-        hook(std::forward<Args>(args)...);
-    else
-        Utils::LogError("EmojisSelector: nothing handles " + std::string(what));
-}
 
 std::vector<int> ParseIds(std::string_view text)
 {
@@ -198,10 +190,10 @@ void EmojisSelector::Close()
 {
     switch (emojisMode) {
     case EmojisMode::PartyDrawing:
-        CallParty(Party.ShowDrawingOptions, "ShowDrawingOptions");
+        CallHook(Party.ShowDrawingOptions, "EmojisSelector", "ShowDrawingOptions");
         break;
     case EmojisMode::PartyGuessing:
-        CallParty(Party.ShowGuessingOptions, "ShowGuessingOptions");
+        CallHook(Party.ShowGuessingOptions, "EmojisSelector", "ShowGuessingOptions");
         break;
     case EmojisMode::SoloGuessing:
         break;
@@ -216,7 +208,7 @@ void EmojisSelector::LikeDrawing()
         return;
     }
     isDrawingLiked = true;
-    CallParty(Party.SendDrawingLiked, "SendDrawingLiked");
+    CallHook(Party.SendDrawingLiked, "EmojisSelector", "SendDrawingLiked");
 }
 
 } // namespace quillora

@@ -1,6 +1,7 @@
 #include "game/menus/VipPassHandler.h"
 
 #include "game/drawing/UtilsColors.h"
+#include "game/foundation/CallHook.h"
 #include "game/foundation/Config.h"
 #include "game/foundation/Constants.h"
 #include "game/foundation/Globals.h"
@@ -43,15 +44,6 @@ void SetText(const engine::Ref<engine::Text>& text, std::string value)
         text->SetText(std::move(value));
 }
 
-template<class Fn, class... Args>
-void CallMenu(const Fn& hook, std::string_view what, Args&&... args)
-{
-    if (hook)
-        hook(std::forward<Args>(args)...);
-    else
-        Utils::LogError("VipPassHandler: nothing handles " + std::string(what));
-}
-
 } // namespace
 
 void VipPassHandler::ResetMenu() { Menu = {}; }
@@ -61,14 +53,14 @@ int VipPassHandler::PassPrice() { return PassPack()["coins"].AsInt(); }
 void VipPassHandler::Start()
 {
     if (TextName)
-        CallMenu(Menu.AnimateText, "AnimateText", TextName->gameObject());
+        CallHook(Menu.AnimateText, "VipPassHandler", "AnimateText", TextName->gameObject());
     Utils::SendAnalyticsEvent("VipPassSceneLoaded");
 }
 
 void VipPassHandler::OnEnable()
 {
     SetShown(GoAdvancedDrawingTools, Utils::IsNewDrawingToolEnabled());
-    CallMenu(Menu.HideBannerAd, "HideBannerAd");
+    CallHook(Menu.HideBannerAd, "VipPassHandler", "HideBannerAd");
     SetText(TextPassTier1CoinCost, PassPack()["coins"].Text());
     WriteValidity();
     SetButtonsState();
