@@ -46,7 +46,11 @@ void EmojiPrefab::SetData(const engine::Json& data)
     }
     const float size = GoContainerEmoji->transform().Size().x;
     const EmojisMapping* mapping = EmojisMapping::Instance();
-    std::optional<engine::Template> picture = mapping ? mapping->Get(emojiId) : std::nullopt;
+    if (!mapping) {
+        Utils::LogError("EmojiPrefab: no emoji table in the scene");
+        return;
+    }
+    std::optional<engine::Template> picture = mapping->Get(emojiId);
     if (!picture) {
         Utils::LogError("Invalid emoji id: " + std::to_string(emojiId));
         return;

@@ -208,9 +208,9 @@ void BuildVipPassScene(engine::Scene& scene)
     auto& handler = screen.AddComponent<VipPassHandler>();
 
     handler.TextName = Label(screen, "TextName", {0, -120}, {900, 120}, "VIP", 80, kGold);
-    GameObject& badge = Widgets::Panel(screen, "ImageValid", {1, 1}, {-150, -130}, {120, 120});
+    GameObject& badge = Widgets::Panel(screen, "ImageValid", {0.5f, 1}, {290, -120}, {100, 100});
     Widgets::AddImage(badge, kGold, false);
-    Widgets::AddText(Widgets::Stretched(badge, "Label"), "VALID", 30, kInk);
+    Widgets::AddText(Widgets::Stretched(badge, "Label"), "VALID", 24, kInk);
     badge.SetActive(false);
     handler.GoImageValid = badge;
     handler.TextPassValidity = Label(screen, "TextPassValidity", {0, -230}, {900, 80}, "", 40);
@@ -220,7 +220,8 @@ void BuildVipPassScene(engine::Scene& scene)
 
     GameObject& editBorder = Button(screen, "BtnEditAvatarBorder", {0.5f, 1}, {-250, -1180}, {440, 120}, "Avatar border");
     GameObject& editFrame = Button(screen, "BtnEditFrame", {0.5f, 1}, {250, -1180}, {440, 120}, "Drawing frame");
-    handler.TextCoinsCount = Label(screen, "TextCoinsCount", {300, -60}, {300, 80}, "", 44, kGold);
+    handler.TextCoinsCount = Widgets::AddText(Widgets::Panel(screen, "TextCoinsCount", {1, 1}, {-170, -60}, {300, 80}),
+                                              "", 44, kGold, engine::HorizontalAlign::Right);
 
     GameObject& coinButton = Widgets::Panel(screen, "ContainerPurchaseWithCoinButton", {0.5f, 0}, {0, 420}, {700, 160});
     handler.TextPassTier1CoinCost = Label(coinButton, "TextPassTier1CoinCost", {0, 40}, {700, 60}, "", 40, kGold);
