@@ -1,5 +1,6 @@
 #include "backend/server/HttpServer.h"
 
+#include "tests/backend/support/DbFixture.h"
 #include "tests/backend/support/RawClient.h"
 
 #include <gtest/gtest.h>
@@ -17,26 +18,9 @@ using backend::EventStream;
 using backend::HttpRequest;
 using backend::HttpResponse;
 using backend::HttpServer;
+using backendtest::OnStrand;
 using backendtest::RawClient;
 using backendtest::StreamRequest;
-
-// Runs fn on the server's strand and waits for its result.
-template<class Fn>
-auto OnStrand(HttpServer& server, Fn fn) -> decltype(fn())
-{
-    std::promise<decltype(fn())> done;
-    auto result = done.get_future();
-    server.Post([&] {
-        if constexpr (std::is_void_v<decltype(fn())>) {
-            fn();
-            done.set_value();
-        } else {
-            done.set_value(fn());
-        }
-    });
-    EXPECT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    return result.get();
-}
 
 // Echoes what the handler saw, so the tests read the request as the server parsed it.
 HttpServer::Handler Echo(std::string name)
