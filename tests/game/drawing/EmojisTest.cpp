@@ -157,7 +157,7 @@ TEST_F(EmojisTest, ASoloTapSelectsOneEmojiAndTheSelectionMovesAndClears)
     EXPECT_EQ(list.GetSoloSelectedEmjoiId(), -1);
 }
 
-TEST_F(EmojisTest, APartyTapSendsAtOncedAndASecondWithinASecondOnlyShowsTheWaitHint)
+TEST_F(EmojisTest, APartyTapSendsAtOnceAndASecondWithinASecondOnlyShowsTheWaitHint)
 {
     SetMetadata(R"({"featureControl": {"sendPartyEmojiEvents": true}})");
     Globals::CurrentGameMode = Constants::GameMode::Party;

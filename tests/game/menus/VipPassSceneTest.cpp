@@ -7,6 +7,9 @@
 #include "engine/ui/Text.h"
 #include "services/analytics/LocalAnalytics.h"
 
+#include <atomic>
+#include <memory>
+
 using namespace quillora;
 using menustest::VipTest;
 
@@ -147,6 +150,24 @@ TEST_F(VipPassSceneTest, ActivationSendsAnEmptyPostAndShowsTheRefusalOrThePass)
     app->Advance(1.0);
     EXPECT_FALSE(Shown("ContainerActivateButton"));
     EXPECT_TRUE(Shown("ContainerPurchaseWithCoinButton"));
+}
+
+TEST_F(VipPassSceneTest, AnActivationWithAnExpiredTokenIsSentOnceMore)
+{
+    auto hits = std::make_shared<std::atomic<int>>(0);
+    server.On("/api/user/uid-7/activateVipPass", [hits](const testsupport::RecordedRequest&) {
+        if ((*hits)++ == 0)
+            return testsupport::Reply{401, R"({"message":"token expired"})", "application/json", {}};
+        return testsupport::Reply{200, kOk, "application/json", {}};
+    });
+    SetRecord(R"({"inactiveVipPasses": 1})");
+    OpenVipPass();
+    app->Click("BtnActivate");
+    app->Click("BtnConfirmActivate");
+    app->RunUntil([&] { return !ToastShown().empty(); }, 5, "the activation");
+    EXPECT_EQ(ToastShown(), "VIP pass activated");
+    ASSERT_EQ(Activations().size(), 2u);
+    EXPECT_NE(Activations()[1].Header("Authorization-Token"), Activations()[0].Header("Authorization-Token"));
 }
 
 TEST_F(VipPassSceneTest, ClosingTheActivationPopupIsCountedAndSendsNothing)
