@@ -1,6 +1,7 @@
 // quillora: the game client. With a display it opens a window; --headless runs the same frame loop without one.
 
 #include "app/CommandLine.h"
+#include "app/MemorySeed.h"
 
 #include "engine/core/App.h"
 #include "engine/core/Clock.h"
@@ -19,8 +20,11 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiEvents.h"
 #include "engine/window/Window.h"
+#include "game/foundation/Constants.h"
+#include "game/scenes/GameScenes.h"
 #include "services/Services.h"
 #include "services/common/IdSource.h"
+#include "services/db/Database.h"
 #include "services/links/LaunchRequest.h"
 #include "services/links/LocalLinks.h"
 
@@ -88,8 +92,12 @@ int main(int argc, char** argv)
         }
     }
 
+    quillora::scenes::RegisterGameScenes();
     if (cl.scene.empty()) {
-        Log::Warning("No scene to open: pass --scene NAME");
+        // The start-up road; until the app has a backend to talk to, its database starts as a fresh server's.
+        if (auto seeded = quillora::SeedMemoryDatabase(services::db::Database::GetInstance()); !seeded)
+            Log::Error("The in-memory database was not seeded: " + seeded.error());
+        SceneManager::LoadScene(quillora::Constants::SceneName::Init);
     } else {
         SceneManager::LoadScene(cl.scene);
     }

@@ -97,6 +97,8 @@ void App::Reset()
     Time::Reset();
     Screen::Reset();
     Tween::Reset();
+    version_ = QUILLORA_APP_VERSION;
+    deviceBuild_ = true;
 }
 
 } // namespace engine

@@ -1,6 +1,9 @@
 #include "game/foundation/PopupActions.h"
 
 #include "engine/core/App.h"
+#include "game/account/GameState.h"
+#include "game/account/LocalNotificationsManager.h"
+#include "game/account/LoginHandler.h"
 #include "game/drawing/DrawingPad.h"
 #include "game/foundation/Config.h"
 #include "game/foundation/Globals.h"
@@ -45,7 +48,8 @@ std::map<Type, Row> BuildTable()
     rows[Type::ExitGame] = Primary([](const Data&) { engine::App::RequestQuit(); });
     rows[Type::DrawingSubmitted] = Primary([](const Data&) {
         Utils::SendAnalyticsEvent("SoloDrawingSubmitted");
-        // LocalNotificationsManager::AskPerm(false) goes here, before the reload, with the notifications code.
+        if (LocalNotificationsManager* notifications = LocalNotificationsManager::Instance())
+            notifications->AskPerm(false);
         Utils::ReloadCurrentScene();
     });
     rows[Type::DrawingSubmittedFailed] = {};
@@ -62,12 +66,19 @@ std::map<Type, Row> BuildTable()
     });
     rows[Type::LoadMainMenu] = Primary([](const Data&) { Utils::LoadScene(Constants::SceneName::MainMenu); });
     rows[Type::ShowInbox] = Primary([](const Data&) { Utils::LoadScene(Constants::SceneName::Profile); });
+    rows[Type::MaintenanceBreak] = Primary([](const Data&) {
+        if (GameState* gate = GameState::Instance())
+            gate->RecheckGameState();
+    });
+    rows[Type::AskForFreshLogin] = Primary([](const Data&) {
+        if (LoginHandler* login = LoginHandler::Instance())
+            login->ForceFreshLogin();
+    });
 
     // Rows whose target is a screen or service of a later part of the game; each is added here together with it,
     // reaching its target through that class's Instance:
     //   KickUser                  RoomManager::RemoveUser(data)
     //   ConfirmItemPurchase       ShopHandler::CallBuyItemsPackApi(item, packName), from the JSON text in data
-    //   MaintenanceBreak          GameState::RecheckGameState()
     //   DrawingSubmitting         SoloDrawingPhaseHandler::SubmitDrawing()
     //   AlreadyInAsyncRoom        SoloGamePlayHandler::HandleAlreadyPlayingPopupAction(true), secondary (false)
     //   DeleteAccount             SettingsHandler::DeleteAccount()
@@ -79,7 +90,6 @@ std::map<Type, Row> BuildTable()
     //   PartyRoomDeleteConfirmed  PopupEditRoom::RoomDeleteConfirmed()
     //   UpgradePartyRoom          PopupEditRoom::RoomUpgradeConfirmed()
     //   ShowSettings              SoloGamePlayHandler::ShowSettings()
-    //   AskForFreshLogin          LoginHandler::ForceFreshLogin()
     return rows;
 }
 
