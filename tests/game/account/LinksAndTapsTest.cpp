@@ -142,10 +142,7 @@ TEST_F(LinksAndTapsTest, AReceivedLinkIsHandledOnceAndItsLaunchExtrasRemoved)
 
 TEST_F(LinksAndTapsTest, ALinkThatArrivesDuringStartUpWaitsForTheMainMenu)
 {
-    ResetState();
-    quillora::Constants::Environment::CurrentEnv = quillora::Constants::Environment::LocalEnv;
-    app->Restart();
-    quillora::scenes::RegisterGameScenes();
+    FreshApp(false);
     SeedServer();
     Links().ReceiveLink("https://q.example/async?roomCode=S1&source=campaign");
     StartApp();

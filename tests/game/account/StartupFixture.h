@@ -62,10 +62,7 @@ protected:
         ResetState();
         quillora::Constants::Environment::CurrentEnv = quillora::Constants::Environment::LocalEnv;
 
-        app = std::make_unique<testsupport::TestApp>();
-        app->heldTransfers = [this](const std::vector<std::string>& urls) { return server.HoldsAll(urls); };
-        quillora::RestHooks::ShowToast = [this](const std::string& text) { toasts.push_back(text); };
-        quillora::scenes::RegisterGameScenes();
+        FreshApp(false);
         for (const std::string* name : {&Scene::GamePlay, &Scene::GamePlaySolo, &Scene::GamePlayParty, &Scene::Profile,
                                         &Scene::VipPass, &Scene::ArtBook, &Scene::FourPlayerMenu})
             engine::SceneManager::Register(*name, [](engine::Scene& s) {
@@ -86,6 +83,23 @@ protected:
         });
         server.On("/api/user/uid-7/sendFeedback", testsupport::Reply{200, R"({"success":0})", "application/json", {}});
         SeedServer();
+    }
+
+public:
+    // A new device: fresh run-time state and a new app on a new data folder, its server seeded (seed false
+    // leaves the database empty).
+    void FreshApp(bool seed = true)
+    {
+        app.reset();
+        ResetState();
+        quillora::Constants::Environment::CurrentEnv = quillora::Constants::Environment::LocalEnv;
+        app = std::make_unique<testsupport::TestApp>();
+        app->heldTransfers = [this](const std::vector<std::string>& urls) { return server.HoldsAll(urls); };
+        toasts.clear();
+        quillora::RestHooks::ShowToast = [this](const std::string& text) { toasts.push_back(text); };
+        quillora::scenes::RegisterGameScenes();
+        if (seed)
+            SeedServer();
     }
 
     void TearDown() override

@@ -47,10 +47,7 @@ TEST_F(StartupGateTest, WithoutTheDocumentsTheGateWaitsWithTheHintAndThenTheFeed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.missing) + " at " + std::to_string(c.at));
-        ResetState();
-        quillora::Constants::Environment::CurrentEnv = quillora::Constants::Environment::LocalEnv;
-        app->Restart();
-        quillora::scenes::RegisterGameScenes();
+        FreshApp(false);
         SeedServer();
         ASSERT_TRUE(Core().AdminRemove(c.missing).ok());
         StartApp();
@@ -153,10 +150,7 @@ TEST_F(StartupGateTest, TheServersNewestVersionAgainstTheAppsVersion)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.currentVersion) + " against " + c.appVersion);
-        ResetState();
-        quillora::Constants::Environment::CurrentEnv = quillora::Constants::Environment::LocalEnv;
-        app->Restart();
-        quillora::scenes::RegisterGameScenes();
+        FreshApp(false);
         SeedServer(Json{{"isUnderMaintenance", false}, {"currentVersion", c.currentVersion}});
         engine::App::SetVersion(c.appVersion);
         StartApp();
@@ -164,8 +158,10 @@ TEST_F(StartupGateTest, TheServersNewestVersionAgainstTheAppsVersion)
         EXPECT_EQ(ActiveScene(), c.updateNotice ? Scene::Init : Scene::Login);
         EXPECT_EQ(IsShown("PrefabUpdateAvailable"), c.updateNotice);
         EXPECT_EQ(app->Analytics().EventsNamed("GameStateCheckFailed").size(), c.checkFailed ? 1u : 0u);
+        EXPECT_EQ(AppLogHas("ERROR: Failed to check gamestate. error: App version \"" + std::string(c.appVersion) +
+                            "\" is not a number"),
+                  c.checkFailed);
     }
-    EXPECT_TRUE(AppLogHas("ERROR: Failed to check gamestate. error: App version \"1.2.3\" is not a number"));
 }
 
 TEST_F(StartupGateTest, TheUpdateNoticeOpensTheStoreAndHintsAtAManualInstall)
@@ -191,9 +187,7 @@ TEST_F(StartupGateTest, TheScreenAspectPicksTheTabletLayout)
     } cases[] = {{1440, 1920, true}, {1080, 1920, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        ResetState();
-        app->Restart();
-        quillora::scenes::RegisterGameScenes();
+        FreshApp(false);
         SeedServer();
         engine::Screen::SetSize(c.width, c.height);
         StartApp();
