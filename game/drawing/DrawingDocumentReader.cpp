@@ -40,11 +40,7 @@ DrawingDataResult DrawingDocumentReader::Read(JsonView document)
 
         if (drawing.Lines.size() >= Limits::MaxStrokes)
             return engine::Fail("Drawing document: more than " + std::to_string(Limits::MaxStrokes) + " strokes");
-        engine::Result<LineData> line = engine::Fail("neither a canvas entry nor the text of a stroke object");
-        if (element.IsString())
-            line = StrokeReader::ReadText(element.Raw()->get_ref<const std::string&>(), pointsLeft);
-        else if (element.IsObject())
-            line = StrokeReader::ReadObject(element, pointsLeft);
+        engine::Result<LineData> line = StrokeReader::ReadElement(element, pointsLeft);
         if (!line)
             return ElementError(i, line.error());
 

@@ -133,10 +133,11 @@ TEST_F(NotificationsTest, AMessageInTheForegroundShowsItsToastOnceHoweverOftenRe
         message.notificationOpened = c.opened;
         Messaging().DeliverMessage(message);
         app->RunFrames(2);
-        if (c.toast)
+        if (c.toast) {
             EXPECT_EQ(toasts, std::vector<std::string>{c.toast});
-        else
+        } else {
             EXPECT_TRUE(toasts.empty());
+        }
     }
 }
 

@@ -120,10 +120,12 @@ TEST_F(SignInTest, TheRegisterBodyNamesTheLostUidAndTheInstallSourceOnlyWhenThey
         std::vector<std::string> keys{"uid", "displayName", "avatarUrl", "signInMode", "socialLoginId", "deviceId"};
         keys.insert(keys.end(), c.extraKeys.begin(), c.extraKeys.end());
         EXPECT_EQ(KeysOf(body), keys);
-        if (body.contains("oldUid"))
+        if (body.contains("oldUid")) {
             EXPECT_EQ(body["oldUid"], "lost-uid-1");
-        if (c.source)
+        }
+        if (c.source) {
             EXPECT_EQ(body["source"], c.source);
+        }
         app->Advance(0.5);
         EXPECT_EQ(Config::OldLostUid(), "");  // cleared by the registration
     }
@@ -205,8 +207,9 @@ TEST_F(SignInTest, AChangedUidRestoresTheOldAccountFirst)
         EXPECT_EQ(Config::RegisteredUserGuid(), c.restored ? uid : "old-uid-3");
         EXPECT_EQ(ActiveScene(), c.restored ? Scene::MainMenu : Scene::Login);
         EXPECT_EQ(toasts.empty(), c.restored);
-        if (!c.restored)
+        if (!c.restored) {
             EXPECT_EQ(toasts.back(), "Something went wrong. Please try again after some time");
+        }
     }
 }
 
@@ -292,10 +295,11 @@ TEST_F(SignInTest, EachProviderRegistersItsAccountOrShowsTheOptionsAgainOnCancel
         const Json body = BodyOf(Registers().back());
         EXPECT_EQ(body["signInMode"], c.signInMode);
         const std::string name = body["displayName"];
-        if (std::string(c.registeredName) == "User*")
+        if (std::string(c.registeredName) == "User*") {
             EXPECT_TRUE(std::regex_match(name, std::regex("User[0-9]{1,4}"))) << name;
-        else
+        } else {
             EXPECT_EQ(name, c.registeredName);
+        }
         EXPECT_EQ(body["socialLoginId"], Auth().CurrentUser()->providerData.back().uid);
         EXPECT_EQ(body["avatarUrl"], "200");
         EXPECT_EQ(ActiveScene(), Scene::MainMenu);
