@@ -1,6 +1,7 @@
 #include "tests/game/account/StartupFixture.h"
 
 #include "game/account/LinkAccount.h"
+#include "game/scenes/LinkAccountTemplate.h"
 #include "services/common/ProviderScript.h"
 #include "services/device/LocalAccessTokenLogin.h"
 #include "services/device/LocalIdTokenSignIn.h"
@@ -147,6 +148,37 @@ TEST_F(AccountLinkingTest, ACancelledProviderOrAnUnknownLinkTypeEndsInTheMainMen
     ASSERT_TRUE(RunUntilScene(Scene::MainMenu, 1));
     EXPECT_TRUE(AppLogHas("ERROR: Invalid account link type: 3"));
     EXPECT_TRUE(LinkReports().empty());
+}
+
+} // namespace accounttest
+
+namespace accounttest {
+
+// The popup as the main menu shows it to a guest.
+TEST_F(AccountLinkingTest, ThePopupOffersGoogleScalesInAndItsButtonGoesToTheLinkingSignIn)
+{
+    engine::GameObject& popup = quillora::scenes::BuildLinkAccount(*engine::GameObject::Find("Canvas"));
+    EXPECT_FALSE(popup.activeSelf());
+    popup.SetActive(true);
+    app->Advance(1);
+    EXPECT_TRUE(IsShown("BtnLinkGoogle"));
+    EXPECT_FALSE(IsShown("BtnLinkApple"));
+    EXPECT_FLOAT_EQ(popup.transform().Find("GoPopup")->localScale.x, 1);
+
+    app->Click("BtnCloseLinkAccount");
+    app->Advance(1);
+    EXPECT_FALSE(popup.ActiveInHierarchy());
+
+    popup.SetActive(true);
+    app->Advance(1);
+    ReplyToLinkReport(R"({"success":0,"data":{}})");
+    app->Click("BtnLinkFacebook");
+    EXPECT_TRUE(Globals::IsUserAccountToBeLinked);
+    EXPECT_EQ(Globals::AccountLinkType, quillora::Constants::SignInModes::Facebook);
+    ASSERT_TRUE(RunUntilScene(Scene::Login, 1));
+    app->Advance(3);
+    ASSERT_EQ(LinkReports().size(), 1u);
+    EXPECT_EQ(BodyOf(LinkReports()[0])["signInMode"], "facebook");
 }
 
 } // namespace accounttest
