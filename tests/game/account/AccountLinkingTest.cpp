@@ -18,13 +18,8 @@ protected:
     void SetUp() override
     {
         StartupTest::SetUp();
-        Auth().SignInAnonymously({}).Then([this](const engine::Future<services::auth::UserInfo>& f) { uid = f.GetValue().uid; });
-        app->RunUntil([&] { return !uid.empty(); }, 1, "the anonymous sign-in");
-        Config::SetUid(uid);
-        Config::SetIsRegisteredUser(true);
-        Config::SetRegisteredUserGuid(uid);
+        uid = MakeReturningGuest();
         Config::SetSignInMode(quillora::Constants::SignInModes::Guest);
-        ASSERT_TRUE(Core().AdminSet("/users/" + uid, UserRecord("Guest 77")).ok());
         StartApp();
         ASSERT_TRUE(RunUntilScene(Scene::MainMenu));
     }

@@ -279,13 +279,7 @@ TEST_F(NotificationsTest, AReturningPlayerWithAStoredTokenRegistersForPushAndThe
     Config::SetHasAlreadyAskedForNotificationPerm(true);
     Permissions().SetStatus(kPermission, PermissionStatus::Granted);
     Config::SetFCMToken("older-token");
-    std::string uid;
-    Auth().SignInAnonymously({}).Then([&](const engine::Future<services::auth::UserInfo>& f) { uid = f.GetValue().uid; });
-    app->RunUntil([&] { return !uid.empty(); }, 1, "the anonymous sign-in");
-    Config::SetUid(uid);
-    Config::SetIsRegisteredUser(true);
-    Config::SetRegisteredUserGuid(uid);
-    ASSERT_TRUE(Core().AdminSet("/users/" + uid, UserRecord("Guest 5")).ok());
+    const std::string uid = MakeReturningGuest();
     server.On("/api/user/" + uid + "/updateFCMRegToken", testsupport::Reply{200, R"({"success":0})", "application/json", {}});
     StartApp();
     ASSERT_TRUE(RunUntilScene(Scene::MainMenu));

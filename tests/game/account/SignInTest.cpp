@@ -1,5 +1,7 @@
 #include "tests/game/account/StartupFixture.h"
 
+#include "services/ads/Ads.h"
+#include "services/ads/LocalConsent.h"
 #include "services/common/ProviderScript.h"
 #include "services/device/LocalAccessTokenLogin.h"
 #include "services/device/LocalIdTokenSignIn.h"
@@ -33,19 +35,6 @@ protected:
         ASSERT_TRUE(RunUntilScene(Scene::Login));
         app->Advance(2);  // the options have scaled in
         ASSERT_TRUE(IsShown("ContainerLoginOptions"));
-    }
-
-    // A player this device registered before, whose session the sign-in service kept, with a record on the server.
-    std::string MakeReturningGuest()
-    {
-        std::string uid;
-        Auth().SignInAnonymously({}).Then([&](const engine::Future<services::auth::UserInfo>& f) { uid = f.GetValue().uid; });
-        app->RunUntil([&] { return !uid.empty(); }, 1, "the anonymous sign-in");
-        Config::SetUid(uid);
-        Config::SetIsRegisteredUser(true);
-        Config::SetRegisteredUserGuid(uid);
-        EXPECT_TRUE(Core().AdminSet("/users/" + uid, UserRecord("Guest 77")).ok());
-        return uid;
     }
 
     void RegisterAsGuest()
@@ -329,6 +318,80 @@ TEST_F(SignInTest, GuestLoginSwitchedOffInTheMetadataHidesTheGuestButton)
     ToLoginOptions();
     EXPECT_FALSE(IsShown("BtnSignInAsGuest"));
     EXPECT_TRUE(IsShown("BtnGoogleLogin"));
+}
+
+TEST_F(SignInTest, TheLastProviderEntryDecidesTheKindAndTheSavedProfileStopsAfterAFacebookEntry)
+{
+    using services::auth::ProviderInfo;
+    struct Case {
+        std::vector<ProviderInfo> providers;
+        int mode;
+        const char* name;
+        const char* avatar;
+        const char* socialLoginId;
+    };
+    const ProviderInfo facebook{"facebook.com", "fb-1", "Fb Name", "", "http://pics.example/fb.png"};
+    const ProviderInfo google{"google.com", "g-1", "G Name", "", ""};
+    const ProviderInfo apple{"apple.com", "ap-1", "Apple Name", "", ""};
+    const Case cases[] = {
+        {{facebook, google}, quillora::Constants::SignInModes::Google, "Fb Name", "http://pics.example/fb.png", "fb-1"},
+        {{google}, quillora::Constants::SignInModes::Google, "G Name", "200", "g-1"},
+        {{google, facebook}, quillora::Constants::SignInModes::Facebook, "G Name", "http://pics.example/fb.png", "fb-1"},
+        {{apple}, quillora::Constants::SignInModes::Apple, "", "200", "ap-1"},  // no name from that provider
+        {{{"twitter.com", "t-1", "T", "", ""}}, quillora::Constants::SignInModes::None, "", "", ""},
+    };
+    StartApp();
+    ASSERT_TRUE(RunUntilScene(Scene::Login));
+    Config::SetIsRegisteredUser(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.providers.back().providerId);
+        Globals::MyUser.DisplayName.reset();
+        Globals::MyUser.AvatarUrl.reset();
+        Config::SetSignInMode(quillora::Constants::SignInModes::None);
+        Config::SetSocialLoginId("");
+        services::auth::UserInfo user;
+        user.uid = "uid-p";
+        user.providerData = c.providers;
+        quillora::FirebaseLogin::Instance()->ContinueLoginFlow(user);
+        EXPECT_EQ(Config::SignInMode(), c.mode);
+        EXPECT_EQ(Globals::MyUser.DisplayName.value_or(""), c.name);
+        EXPECT_EQ(Globals::MyUser.AvatarUrl.value_or(""), c.avatar);
+        EXPECT_EQ(Config::SocialLoginId(), c.socialLoginId);
+    }
+}
+
+TEST_F(SignInTest, TheSignInScreenAsksForTheAdConsentWithTheUnderAgeTag)
+{
+    auto& consent = dynamic_cast<services::ads::LocalConsent&>(services::Services::Ads().Consent());
+    consent.SetFormRequired(true);
+    StartApp();
+    ASSERT_TRUE(RunUntilScene(Scene::Login));
+    app->Advance(1);
+    EXPECT_TRUE(consent.LastParams().tagUnderAgeOfConsent);
+    EXPECT_EQ(consent.FormsShown(), 1);
+    EXPECT_EQ(app->Analytics().EventsNamed("LoginSceneLoaded").size(), 1u);
+
+    // A failing update is only logged; the sign-in screen goes on.
+    FreshApp();
+    dynamic_cast<services::ads::LocalConsent&>(services::Services::Ads().Consent()).FailNextUpdate("offline");
+    StartApp();
+    ASSERT_TRUE(RunUntilScene(Scene::Login));
+    app->Advance(2);
+    EXPECT_TRUE(AppLogHas("ERROR: Privacy consent error: offline"));
+    EXPECT_TRUE(IsShown("ContainerLoginOptions"));
+}
+
+TEST_F(SignInTest, TheTermsLineGivesWayToTheFeedbackButtonAfterThirtySeconds)
+{
+    ToLoginOptions();
+    app->Advance(25);
+    EXPECT_TRUE(IsShown("ContainerAgreeToTerms"));
+    EXPECT_FALSE(IsShown("ContainerSendLogsButton"));
+    app->Advance(5);
+    EXPECT_FALSE(IsShown("ContainerAgreeToTerms"));
+    ASSERT_TRUE(IsShown("ContainerSendLogsButton"));
+    app->Click("ContainerSendLogsButton");
+    EXPECT_TRUE(IsShown("PopupSendFeedback"));
 }
 
 } // namespace accounttest

@@ -153,6 +153,21 @@ public:
         ASSERT_TRUE(Core().AdminSet("/metadata/version", Json(1)).ok());
     }
 
+    // A player this device registered before, whose session the sign-in service kept, with a record on the
+    // server; answers the uid.
+    std::string MakeReturningGuest(const std::string& name = "Guest 77")
+    {
+        std::string uid;
+        Auth().SignInAnonymously({}).Then(
+            [&](const engine::Future<services::auth::UserInfo>& f) { uid = f.GetValue().uid; });
+        app->RunUntil([&] { return !uid.empty(); }, 1, "the anonymous sign-in");
+        quillora::Config::SetUid(uid);
+        quillora::Config::SetIsRegisteredUser(true);
+        quillora::Config::SetRegisteredUserGuid(uid);
+        EXPECT_TRUE(Core().AdminSet("/users/" + uid, UserRecord(name)).ok());
+        return uid;
+    }
+
     void SetRegisterReply(int code)
     {
         std::lock_guard<std::mutex> lock(mutex_);
