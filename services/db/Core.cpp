@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "services/db/Ordering.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -206,7 +207,7 @@ engine::Result<void> Core::SetLocked(ConnectionId who, const Path& path, const J
         return engine::Fail(node.error());
     }
     NodePtr newRoot = Node::SetAt(root_, path.Segments(), 0, *node);
-    Commit(who, std::move(newRoot), path.ToString(), operation, Node::BuildJson(node->get()));
+    Commit(who, std::move(newRoot), path.ToString(), operation, Node::BuildJson(node->get()), {path});
     return engine::Ok();
 }
 
@@ -221,6 +222,8 @@ engine::Result<void> Core::UpdateLocked(ConnectionId who, const Path& path, cons
     std::vector<Node::Write> writes;
     writes.reserve(pathToValue.size());
     Json logged = Json::object();
+    std::vector<Path> touched;
+    touched.reserve(pathToValue.size());
     // Everything is checked before anything is applied, so a bad entry leaves the tree as it was.
     for (auto it = pathToValue.begin(); it != pathToValue.end(); ++it) {
         Path target = path.Child(it.key());
@@ -235,21 +238,35 @@ engine::Result<void> Core::UpdateLocked(ConnectionId who, const Path& path, cons
         }
         AppendMember(logged, it.key(), Node::BuildJson(node->get()));
         writes.push_back({target.Segments(), std::move(*node)});
+        touched.push_back(std::move(target));
     }
     NodePtr root = Node::SetMany(root_, std::move(writes));
-    Commit(who, std::move(root), path.ToString(), "update", std::move(logged));
+    Commit(who, std::move(root), path.ToString(), "update", std::move(logged), touched);
     return engine::Ok();
 }
 
-void Core::Commit(ConnectionId who, NodePtr newRoot, std::string path, const char* operation, Json logged)
+void Core::Commit(ConnectionId who, NodePtr newRoot, std::string path, const char* operation, Json logged,
+    const std::vector<Path>& touched)
 {
     log_.push_back({NameOf(who), std::move(path), operation, std::move(logged)});
     if (newRoot == root_)
         return;  // nothing changed: no events
     root_ = std::move(newRoot);
 
-    for (auto& [id, view] : views_)
-        Refresh(*view);
+    // Only views on, above or below a written path can have changed; the others are not even looked up, so a
+    // write costs the same however many locations are listened to elsewhere.
+    for (auto& [id, view] : views_) {
+        View& v = *view;
+        bool related = std::any_of(touched.begin(), touched.end(), [&](const Path& t) { return t.Overlaps(v.path); });
+        if (related) {
+            Refresh(v);
+        } else {
+            v.changed = false;
+            v.removed.clear();
+            v.added.clear();
+            v.changedChildren.clear();
+        }
+    }
 
     // Raise order: by kind (removed, added, changed, value), then attach order, then view order. Connections
     // are handed their share in the order of their first listener, so deliveries across clients follow

@@ -31,7 +31,13 @@ protected:
         token = tokens.Issue("u1");
         httpClient = std::make_shared<services::http::Client>();
         remote = services::db::RemoteDatabase::Create("http://127.0.0.1:" + std::to_string(http->Port()) + "/db",
-            httpClient, [this](bool) { return engine::Future<std::string>::Completed(token); });
+            httpClient, [this](bool force) {
+                if (force) {
+                    ++refreshes;
+                    token = tokens.Issue("u1");
+                }
+                return engine::Future<std::string>::Completed(token);
+            });
     }
     void TearDown() override
     {
@@ -104,6 +110,7 @@ protected:
     std::shared_ptr<services::db::Core> memoryCore = std::make_shared<services::db::Core>();
     std::shared_ptr<services::db::MemoryDatabase> memory = services::db::MemoryDatabase::Create(memoryCore);
     std::string token;
+    int refreshes = 0;
     std::shared_ptr<services::http::Client> httpClient;
     std::shared_ptr<services::db::RemoteDatabase> remote;
     std::vector<ListenerHandle> handles;
@@ -161,6 +168,21 @@ TEST_F(RemoteDatabaseDifferentialTest, SameEventsInTheSameOrderAcrossADroppedStr
     Settle("a child leaves after the reconnect and another comes back");
     ServerUpdate(R"({"users/u1":null})");
     Settle("the record removed");
+}
+
+TEST_F(RemoteDatabaseDifferentialTest, ARevokedTokenIsRefreshedAndTheListenerGoesOn)
+{
+    ServerUpdate(R"({"users/u1":{"coins":1}})");
+    Listen([](Database& d) -> Query { return d.Ref("/users/u1"); }, services::db::EventType::Value, "v");
+    Settle("attach");
+    // The server ends the stream with auth_revoked instead of sending the change; the client takes a fresh
+    // token, listens again, and the first value brings the change once.
+    tokens.Revoke(token);
+    ServerUpdate(R"({"users/u1/coins":2})");
+    Settle("the change across the refresh");
+    EXPECT_EQ(refreshes, 1);
+    ServerUpdate(R"({"users/u1/coins":3})");
+    Settle("the next change on the new stream");
 }
 
 TEST_F(RemoteDatabaseDifferentialTest, RefusalsReachTheListenerAsTheyDoInMemory)
