@@ -394,4 +394,33 @@ TEST_F(SignInTest, TheTermsLineGivesWayToTheFeedbackButtonAfterThirtySeconds)
     EXPECT_TRUE(IsShown("PopupSendFeedback"));
 }
 
+TEST_F(SignInTest, ANewSignedInUserOutsideTheSignInScreenOnlyRefreshesTheTokenUntilThatScreenIsUp)
+{
+    const std::string uid = MakeReturningGuest();
+    StartApp();
+    ASSERT_TRUE(RunUntilScene(Scene::MainMenu));
+    app->LoadScene(Scene::Profile);
+    const std::string oldToken = Globals::SignInToken;
+
+    // Another account turns up while the profile is open.
+    Auth().SignOut();
+    std::string newUid;
+    Auth().SignInAnonymously({}).Then([&](const engine::Future<services::auth::UserInfo>& f) { newUid = f.GetValue().uid; });
+    app->Advance(2);
+    ASSERT_FALSE(newUid.empty());
+    EXPECT_NE(Globals::SignInToken, oldToken);
+    EXPECT_EQ(ActiveScene(), Scene::Profile);
+    EXPECT_EQ(Config::Uid(), uid);
+    EXPECT_TRUE(RequestsTo("/api/user/" + newUid + "/restoreAccount").empty());
+    EXPECT_TRUE(AppLogHas("AuthStateChanged: Login scene is not up. The login flow continues when it is"));
+
+    // The sign-in screen takes the flow up where it waited: the uid changed, so the old account is restored.
+    server.On("/api/user/" + newUid + "/restoreAccount", testsupport::Reply{200, R"({"success":3})", "application/json", {}});
+    app->LoadScene(Scene::Login);
+    app->Advance(2);
+    EXPECT_EQ(Config::Uid(), newUid);
+    ASSERT_EQ(RequestsTo("/api/user/" + newUid + "/restoreAccount").size(), 1u);
+    EXPECT_EQ(BodyOf(RequestsTo("/api/user/" + newUid + "/restoreAccount")[0]), (Json{{"oldUid", uid}}));
+}
+
 } // namespace accounttest
