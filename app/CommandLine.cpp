@@ -81,7 +81,7 @@ std::string CommandLine::Usage()
            "  --window WxH        window size in pixels (default 540x960)\n"
            "  --screen WxH        logical screen size in pixels (default 1080x1920)\n"
            "  --dpi N             screen density (default 420)\n"
-           "  --scene NAME        the scene to open first\n"
+           "  --scene NAME        the scene to open first (default: Init, the start-up screen)\n"
            "  --tz ZONE           time zone as +HH:MM, -HH:MM or UTC (default: the system zone)\n"
            "  --seed N            seed of the random sources (default: from the clock)\n"
            "  --safe-area X,Y,W,H the screen's safe area in pixels from the bottom-left (default: all of it)\n"

@@ -96,6 +96,8 @@ void App::Reset()
     Time::Reset();
     Screen::Reset();
     FrameHooks::Run(FramePhase::Reset);
+    version_ = QUILLORA_APP_VERSION;
+    deviceBuild_ = true;
 }
 
 } // namespace engine

@@ -11,6 +11,7 @@
 #include "game/foundation/UtilsImages.h"
 #include "game/foundation/UtilsLog.h"
 #include "game/foundation/UtilsRest.h"
+#include "game/foundation/UtilsRouting.h"
 #include "game/foundation/UtilsScenes.h"
 #include "game/foundation/UtilsSecrets.h"
 #include "game/foundation/UtilsSoloPrefs.h"

@@ -37,6 +37,13 @@ engine::Subscription LocalMessaging::OnMessageReceived(engine::Owner owner, Mess
 engine::Future<std::string> LocalMessaging::GetToken(engine::Owner owner)
 {
     calls_.push_back("GetToken");
+    if (failNextGetToken_) {
+        std::string message = std::move(*failNextGetToken_);
+        failNextGetToken_.reset();
+        return common::Answer<std::string>(life_, std::move(owner), [message = std::move(message)] {
+            return engine::Future<std::string>::Faulted(message);
+        });
+    }
     return common::Answer<std::string>(life_, std::move(owner), [this] {
         if (token_.empty()) {
             MakeToken();

@@ -13,7 +13,7 @@ namespace {
 class NotificationsTest : public servicetest::StandInTest {
 protected:
     static int64_t Now() { return services::common::WallClock::NowUnixMillis(); }
-    static Channel Daily() { return {"daily", "Daily rewards", "Reminders", 3, true, false, true}; }
+    static Channel Daily() { return {"daily", "Daily rewards", "Reminders", 3, true, false, true, "", false, LockScreenVisibility::Public}; }
     static Notification In(double seconds, std::string title = "Reward", std::string data = "reward")
     {
         return {std::move(title), "Come back", Now() + static_cast<int64_t>(seconds * 1000), true, std::move(data)};
