@@ -59,8 +59,9 @@ private:
     void Deliver(const http::Response& response, const ReplyFn& done);
     // A fresh enough id token (refreshing when needed), or the failure.
     void WithToken(bool forceRefresh, TokenFn done);
-    // Takes a sign-in reply (localId, idToken, refreshToken, expiresIn), looks the user up and makes it current.
-    void TakeSession(const Reply& signedIn, bool newUser, std::function<void(const Reply&)> done);
+    // Takes a sign-in or link reply (localId, idToken, refreshToken, expiresIn), looks the user up and makes it
+    // current; a sign-in raises StateChanged as well as IdTokenChanged.
+    void TakeSession(const Reply& signedIn, bool signIn, std::function<void(const Reply&)> done);
     engine::Future<UserInfo> SignInWithIdp(const std::string& provider, const std::string& tokenField,
                                            const std::string& token, bool link, engine::Owner owner);
     void EndSession(const char* why);

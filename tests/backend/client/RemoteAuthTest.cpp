@@ -97,6 +97,7 @@ TEST_F(RemoteAuthTest, AGuestSignsInGetsTokensTheServerAcceptsAndIsRestoredAfter
     EXPECT_EQ(verified->uid, user.uid);
     EXPECT_EQ(Token(), token) << "the cached token serves while it is fresh";
     EXPECT_EQ(Await(client->SignInAnonymously({})).GetValue().uid, user.uid) << "a guest stays the same guest";
+    EXPECT_EQ(stateChanges, 3) << "every sign-in is announced, as the stand-in does";
 
     MakeClient();
     EXPECT_EQ(client->CurrentUser()->uid, user.uid);
@@ -117,7 +118,10 @@ TEST_F(RemoteAuthTest, ProviderSignInAndLinkingMapTheServiceRefusalsToAuthErrors
 {
     auto guest = Await(client->SignInAnonymously({}));
     std::string uid = guest.GetValue().uid;
+    int statesBefore = stateChanges, tokensBefore = tokenChanges;
     auto linked = Await(client->LinkWithCredential(Google("g-1", "Cleo"), {}));
+    EXPECT_EQ(stateChanges, statesBefore) << "a link keeps the user";
+    EXPECT_EQ(tokenChanges, tokensBefore + 1) << "with a new token";
     ASSERT_TRUE(linked.IsCompleted()) << linked.Error();
     EXPECT_EQ(linked.GetValue().uid, uid);
     EXPECT_FALSE(linked.GetValue().isAnonymous);
