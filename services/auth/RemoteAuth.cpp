@@ -76,7 +76,7 @@ RemoteAuth::RemoteAuth(http::Client& http, std::string authUrl, std::filesystem:
     : http_(http), url_(std::move(authUrl))
 {
     if (!dataFolder.empty())
-        file_ = common::StateFile(std::move(dataFolder), "remote-auth.json");
+        file_ = common::StateFile(std::move(dataFolder), "remote-auth.json", common::StateFile::Access::OwnerOnly);
     Load();
     if (user_)
         engine::Log::Info("Auth: restored the session of uid " + user_->uid);
@@ -225,6 +225,11 @@ void RemoteAuth::TakeSession(const Reply& signedIn, bool signIn, std::function<v
          });
 }
 
+Future<UserInfo> RemoteAuth::UserOutcome(const Reply& taken) const
+{
+    return taken.Ok() ? Future<UserInfo>::Completed(*user_) : Future<UserInfo>::Faulted(taken.Message());
+}
+
 Future<UserInfo> RemoteAuth::SignInAnonymously(engine::Owner owner)
 {
     Promise<UserInfo> promise;
@@ -244,8 +249,7 @@ Future<UserInfo> RemoteAuth::SignInAnonymously(engine::Owner owner)
             TakeSession(reply, true, [this, owner, promise](const Reply& taken) {
                 if (taken.Ok())
                     engine::Log::Info("Auth: signed in anonymously as uid " + user_->uid);
-                SettleFor(owner, promise,
-                          taken.Ok() ? Future<UserInfo>::Completed(*user_) : Future<UserInfo>::Faulted(taken.Message()));
+                SettleFor(owner, promise, UserOutcome(taken));
             });
         });
     });
@@ -275,8 +279,7 @@ Future<UserInfo> RemoteAuth::SignInWithIdp(const std::string& provider, const st
                 if (taken.Ok())
                     engine::Log::Info("Auth: " + std::string(link ? "linked " : "signed in with ") + provider +
                                       (link ? " to uid " : " as uid ") + user_->uid);
-                SettleFor(owner, promise,
-                          taken.Ok() ? Future<UserInfo>::Completed(*user_) : Future<UserInfo>::Faulted(taken.Message()));
+                SettleFor(owner, promise, UserOutcome(taken));
             });
         });
     };

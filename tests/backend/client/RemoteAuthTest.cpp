@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <memory>
 
 namespace {
@@ -91,6 +92,11 @@ TEST_F(RemoteAuthTest, AGuestSignsInGetsTokensTheServerAcceptsAndIsRestoredAfter
     EXPECT_EQ(stateChanges, 2);
     EXPECT_EQ(tokenChanges, 1);
 
+    // The session file holds the refresh token: its owner alone may read it.
+    struct stat info {};
+    ASSERT_EQ(::stat((app.DataDir() / "remote-auth.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600);
+
     std::string token = Token();
     auto verified = auth->Verify(token);
     ASSERT_TRUE(verified);
@@ -156,7 +162,8 @@ TEST_F(RemoteAuthTest, ProviderSignInAndLinkingMapTheServiceRefusalsToAuthErrors
          AuthError::InvalidCredential},
     };
     for (const auto& c : refused) {
-        auto r = Await(c.link ? client->LinkWithCredential(c.credential, {}) : client->SignInWithCredential(c.credential, {}));
+        auto r = Await(c.link ? client->LinkWithCredential(c.credential, {})
+                              : client->SignInWithCredential(c.credential, {}));
         EXPECT_TRUE(r.IsFaulted()) << c.name;
         EXPECT_EQ(ErrorOf(r), c.error) << c.name << ": " << r.Error();
     }
