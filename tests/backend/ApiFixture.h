@@ -10,7 +10,7 @@
 #include "backend/push/PushServer.h"
 #include "backend/server/HttpServer.h"
 #include "backend/storage/StorageServer.h"
-#include "tests/backend/StrandCall.h"
+#include "tests/backend/support/DbFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include "engine/json/Json.h"
@@ -86,7 +86,7 @@ protected:
     template<class Fn>
     auto OnStrand(Fn fn) -> decltype(fn())
     {
-        return OnStrandOf(*http, std::move(fn));
+        return backendtest::OnStrand(*http, std::move(fn));
     }
     // The usual call of uid on its own path: POST /api/<family>/<uid>/<operation>.
     Answer Call(const std::string& uid, const std::string& operation, engine::Json body = nullptr,
