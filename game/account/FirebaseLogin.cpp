@@ -14,6 +14,12 @@
 
 namespace quillora {
 
+namespace {
+
+services::auth::Auth& AuthService() { return services::Services::Auth(); }
+
+} // namespace
+
 void FirebaseLogin::Awake()
 {
     Utils::LogProd("FirebaseLogin Awake");
@@ -22,9 +28,9 @@ void FirebaseLogin::Awake()
         return;
     }
     engine::DontDestroyOnLoad(gameObject());
-    auth = &services::Services::Auth();
-    stateChangedSubscription_ = auth->StateChanged.Add(engine::Owner(this), [this] { AuthStateChanged(); });
-    idTokenChangedSubscription_ = auth->IdTokenChanged.Add(engine::Owner(this), [this] { AuthIdTokenChanged(); });
+    services::auth::Auth& auth = AuthService();
+    stateChangedSubscription_ = auth.StateChanged.Add(engine::Owner(this), [this] { AuthStateChanged(); });
+    idTokenChangedSubscription_ = auth.IdTokenChanged.Add(engine::Owner(this), [this] { AuthIdTokenChanged(); });
     // A sign-in state listener learns the current state when it is added, as the platform's listeners do: the
     // service's own start-up event may have gone out before this component woke (it wakes in a later scene), and
     // a returning player's token must not wait for the next sign-in.
@@ -38,12 +44,12 @@ void FirebaseLogin::AuthStateChanged()
         Utils::LogProd("ignoring AuthStateChanged()");
         return;
     }
-    if (!auth->CurrentUser()) {
+    if (!AuthService().CurrentUser()) {
         Utils::LogProd("AuthStateChanged: user = null");
         return;
     }
     isUserLoggedIn = true;
-    auth->GetIdToken(false, engine::Owner(this)).Then(engine::Owner(this), [this](const engine::Future<std::string>& f) {
+    AuthService().GetIdToken(false, engine::Owner(this)).Then(engine::Owner(this), [this](const engine::Future<std::string>& f) {
         TakeIdToken(f);
     });
 }
@@ -51,11 +57,11 @@ void FirebaseLogin::AuthStateChanged()
 void FirebaseLogin::AuthIdTokenChanged()
 {
     Utils::LogProd("AuthIdTokenChanged()");
-    if (!auth->CurrentUser()) {
+    if (!AuthService().CurrentUser()) {
         Utils::LogProd("AuthIdTokenChanged: user = null");
         return;
     }
-    auth->GetIdToken(false, engine::Owner(this)).Then(engine::Owner(this), [this](const engine::Future<std::string>& f) {
+    AuthService().GetIdToken(false, engine::Owner(this)).Then(engine::Owner(this), [this](const engine::Future<std::string>& f) {
         TakeIdToken(f);
     });
 }
@@ -78,13 +84,13 @@ void FirebaseLogin::ForceRefreshIdToken(std::string url, engine::Json data, ApiC
                                         OptionalTexts fileNames, OptionalTexts filePaths, int retryCount)
 {
     Utils::LogProd("ForceRefreshIdToken()");
-    if (!auth || !auth->CurrentUser()) {
+    if (!AuthService().CurrentUser()) {
         Utils::LogError("Force refresh token encountered an error: no signed-in user");
         Utils::HandleApiFailed(callbackFunc, 401, url);
         return;
     }
     // Not owned by this component: should it be gone when the token arrives, the request must still be answered.
-    auth->GetIdToken(true, {}).Then(
+    AuthService().GetIdToken(true, {}).Then(
         [self = engine::Ref<FirebaseLogin>(this), url = std::move(url), data = std::move(data),
          callbackFunc = std::move(callbackFunc), fileNames = std::move(fileNames), filePaths = std::move(filePaths),
          retryCount](const engine::Future<std::string>& result) mutable {

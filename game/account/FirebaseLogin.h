@@ -8,16 +8,13 @@
 
 #include <string>
 
-namespace services::auth {
-class Auth;
-}
-
 namespace quillora {
 
 // The one component that talks to the sign-in service. It lives for the whole run (the first one keeps itself
 // across scene loads; a later one destroys itself), keeps the service's current id token in Globals::SignInToken
 // for the REST client's "Authorization-Token" header, and sends a request again with a fresh token when the REST
-// client meets an expired one. The token itself is never logged.
+// client meets an expired one. The token itself is never logged. The service is asked for at each use, so one
+// installed after start-up (a remote adapter) is the one that answers.
 class FirebaseLogin : public engine::Singleton<FirebaseLogin, engine::SingletonPolicy::FirstWins> {
 public:
     void Awake() override;
@@ -37,7 +34,6 @@ private:
     // Stores a token the service delivered; a cancelled or failed request leaves the token as it was.
     void TakeIdToken(const engine::Future<std::string>& result);
 
-    services::auth::Auth* auth = nullptr;
     // Set while a sign-in flow causes sign-in state changes of its own, which the state handler then ignores.
     bool skipAuthChangedLogic = false;
     // A sign-in state event with a signed-in user has been seen in this run.

@@ -118,6 +118,8 @@ void DrawingPadV2::InitializeEverything()
         gameObject().AddComponent<engine::Collider>();
 
     pencilBatch.Clear();
+    // A fresh canvas has no previous point: a finger that enters it held starts a stroke there, joined to nothing.
+    skipLineDraw = true;
     lastArea.reset();
     areaId = 0;
     brushScalingFactor = static_cast<float>(texWidth) / static_cast<float>(PadSize);
@@ -420,12 +422,12 @@ void DrawingPadV2::UpdateUndoPixels()
         undoPixels.Push(*tex);
 }
 
-void DrawingPadV2::UndoLastDraw()
+bool DrawingPadV2::UndoLastDraw()
 {
     FlushPencilBatch();
     const size_t count = undoPixels.Count();
     if (count < 2 || !tex)
-        return;
+        return false;
     undoPixels.Restore(count - 2, *tex);
     tex->Apply();
     textureNeedsUpdate = false;
@@ -437,6 +439,7 @@ void DrawingPadV2::UndoLastDraw()
     Utils::LogDev(std::to_string(count) + " " + std::to_string(count) + " count of undo");
     undoPixels.PopNewest();
     SetCanvasColorBasedOnPadBoundary();
+    return true;
 }
 
 bool DrawingPadV2::IsDrawingEmpty() const

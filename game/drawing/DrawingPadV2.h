@@ -91,7 +91,8 @@ public:
     // An index that names no sticker bitmap (-1, or one from another player's stroke beyond our stickers) keeps the
     // current sticker.
     void SetSticker(int stickerIndex);
-    void UndoLastDraw();
+    // Whether a stroke was undone: nothing is, once the history has run out (even with strokes left).
+    bool UndoLastDraw();
     // True while the stroke list holds no stroke. Strokes older than the undo history stay on the canvas and in
     // the list after the history runs out, so the snapshots cannot tell.
     bool IsDrawingEmpty() const;

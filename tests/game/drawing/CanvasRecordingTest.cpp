@@ -114,6 +114,9 @@ TEST_F(CanvasTest, DragEnteringTheCanvasWhileHeldOpensTheStrokeWhereItEnters)
     EXPECT_EQ(handedOff.size(), 1u);
     EXPECT_EQ(Pad().UndoPixels().Count(), 2u);
     EXPECT_EQ(PixelAt(500, 950), kBlack);
+    // The first stroke of a fresh canvas has no previous point to join.
+    EXPECT_EQ(PixelAt(250, 500), kWhite) << "a line from the corner";
+    EXPECT_EQ(PixelAt(0, 0), kWhite);
 }
 
 TEST_F(CanvasTest, AColliderInFrontOfTheCanvasBlocksDrawing)
