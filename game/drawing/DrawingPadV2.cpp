@@ -315,7 +315,7 @@ void DrawingPadV2::PointerStep()
             DrawSprayBrush(x, y, true);
         }
         if (Vec2::Distance(lastPaintedSprayModePos, pointer.position) >=
-            static_cast<float>((2 * (spray.width / 2)) / 3)) {
+            StampPainter::SprayRestampDistance(spray.width)) {
             RecordPoint(pointer.pressedThisFrame);
             lastPaintedSprayModePos = pointer.position;
             DrawSprayBrush(x, y, false);
@@ -866,7 +866,7 @@ void DrawingPadV2::DrawPointForViewAt(float x, float y, bool newStroke, bool fas
             lastPaintedSprayModePos = position;
             DrawSprayBrush(px, py, true);
         } else if (Vec2::Distance(lastPaintedSprayModePos, position) >=
-                   static_cast<float>((2 * (spray.width / 2)) / 3)) {
+                   StampPainter::SprayRestampDistance(spray.width)) {
             DrawSprayBrush(px, py, false);
             lastPaintedSprayModePos = position;
         }

@@ -207,6 +207,41 @@ struct ModeCase {
     DrawMode mode;
 };
 
+// The spray stamps again once the finger has moved a third of the stamp's width: (2 x half width) / 3, a real
+// number, so 13.33 pixels for the 40-pixel stamp of thickness 0.2. The same spacing holds on replay.
+TEST_F(CanvasTest, TheSprayStampsAgainAfterAThirdOfTheStampWidth)
+{
+    struct Case {
+        float distance;  // pointer move while recording, screen pixels
+        bool recorded;
+        int replayed;    // gap between two replayed points, canvas pixels
+        bool restamped;
+    };
+    const Case cases[] = {
+        {12.9f, false, 12, false}, {13.0f, false, 13, false}, {13.3f, false, 13, false},
+        {13.4f, true, 14, true},   {14.0f, true, 14, true},   {30.0f, true, 30, true},
+    };
+    Pad().SetLineColor("#ff0000");
+    Pad().SetSprayPaint();
+    Pad().SetBrushSizeOnThickness(0.2f);
+    ASSERT_EQ(Pad().brushSize, 20);
+    float y = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        App().Press(At(300, y));
+        App().Drag(At(300 + c.distance, y));
+        App().Release();
+        EXPECT_EQ(StrokeAt(StrokeTexts().size() - 1)["points"].size(), c.recorded ? 2u : 1u) << "recorded";
+
+        Pad().DrawPointForView(600, y, true);
+        const std::vector<Color32> first(Pixels().Pixels().begin(), Pixels().Pixels().end());
+        Pad().DrawPointForView(600 + static_cast<float>(c.replayed), y, false);
+        const bool changed = !std::equal(first.begin(), first.end(), Pixels().Pixels().begin());
+        EXPECT_EQ(changed, c.restamped) << "replayed " << c.replayed;
+        y += 120;
+    }
+}
+
 TEST_F(CanvasTest, SetDrawModeMapsStrokeTypesAndFallsBackToThePencil)
 {
     const ModeCase cases[] = {{"pencil", DrawMode::Pencil},       {"paintBucket", DrawMode::PaintBucket},
