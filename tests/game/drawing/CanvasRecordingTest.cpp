@@ -119,18 +119,23 @@ TEST_F(CanvasTest, DragEnteringTheCanvasWhileHeldOpensTheStrokeWhereItEnters)
     EXPECT_EQ(PixelAt(0, 0), kWhite);
 }
 
-TEST_F(CanvasTest, AColliderInFrontOfTheCanvasBlocksDrawing)
+TEST_F(CanvasTest, AColliderInFrontOfTheCanvasBlocksDrawingWhateverItsName)
 {
-    auto& blocker = engine::GameObject::Create("Popup", *engine::GameObject::Find("Canvas"));
-    blocker.transform().SetAnchor({0.5f, 0.5f}, {0, 0}, {200, 200});
-    blocker.AddComponent<engine::Collider>();
-    App().RunFrames(1);
-    Pad().SetLineColor("#000000");
-    Tap(540, 540);  // under the popup
-    EXPECT_TRUE(StrokeTexts().empty());
-    EXPECT_EQ(PixelAt(540, 540), kWhite);
-    Tap(100, 100);  // beside it
-    EXPECT_EQ(StrokeTexts().size(), 1u);
+    // A popup, and a hint laid over the canvas that is named after it.
+    for (const char* name : {"Popup", "DrawingPadV2Hint"}) {
+        SCOPED_TRACE(name);
+        Start(PadOptions{});
+        auto& blocker = engine::GameObject::Create(name, *engine::GameObject::Find("Canvas"));
+        blocker.transform().SetAnchor({0.5f, 0.5f}, {0, 0}, {200, 200});
+        blocker.AddComponent<engine::Collider>();
+        App().RunFrames(1);
+        Pad().SetLineColor("#000000");
+        Tap(540, 540);  // under the blocker
+        EXPECT_TRUE(StrokeTexts().empty());
+        EXPECT_EQ(CountPixels([](Color32 p) { return p != kWhite; }), 0u);
+        Tap(100, 100);  // beside it
+        EXPECT_EQ(StrokeTexts().size(), 1u);
+    }
 }
 
 TEST_F(CanvasTest, AViewerCanvasTakesNoTouches)
@@ -362,7 +367,7 @@ TEST_F(CanvasTest, ClearEmptiesTheDrawingAndResetsTheFrameColour)
     EXPECT_EQ(Pad().canvasColorCodeImage, "#FFFFFF");
     EXPECT_EQ(CountPixels([](Color32 p) { return p == kWhite; }), size_t{1080 * 1080});
     EXPECT_EQ(engine::Dump(*Pad().GetCanvasEntry()), R"({"_canvas":"#ffffff","_canvasImage":"#FFFFFF"})");
-    EXPECT_EQ(Pad().areaId, 1);
+    EXPECT_EQ(Pad().AreaId(), 1);
 }
 
 TEST_F(CanvasTest, TheMagicPenCyclesItsColourEveryTenthOfASecond)
