@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libpng-dev libjpeg-dev libzip-dev libfreetype-dev fonts-dejavu-core libsdl2-dev
+  libboost-dev libsqlite3-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )

@@ -2,9 +2,11 @@
 
 #include "services/db/Node.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace services::db {
@@ -35,6 +37,13 @@ public:
 
     // Equal for queries that select the same window, so listeners can share one computed view.
     std::string Identifier() const;
+
+    // The query as REST parameters (name, JSON text) in a fixed order, and back. A bound with a key name adds
+    // "<bound>Key" (startAtKey, ...); an open start or end bound is startAfter / endBefore.
+    using RestParameter = std::pair<std::string, std::string>;
+    std::vector<RestParameter> ToRest() const;
+    // Reads the parameters `get` answers (null when absent); what is malformed makes the result invalid.
+    static QueryParams FromRest(const std::function<const std::string*(std::string_view)>& get);
 
     // The selected children of `node` in query order: ordering value, then key. Only the window is copied.
     std::vector<NodeEntry> Apply(const Node* node) const;

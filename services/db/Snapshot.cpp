@@ -1,6 +1,9 @@
 #include "services/db/Snapshot.h"
 
+#include "services/db/Ordering.h"
 #include "services/db/Path.h"
+
+#include <algorithm>
 
 namespace services::db {
 
@@ -62,6 +65,20 @@ std::optional<std::string> Snapshot::RawJson() const
     if (!Exists())
         return std::nullopt;
     return Value()->dump();
+}
+
+NodePtr Snapshot::Tree() const
+{
+    if (!data_)
+        return nullptr;
+    if (!data_->isWindow)
+        return data_->node;
+    if (data_->window.empty())
+        return nullptr;
+    std::vector<NodeEntry> sorted = data_->window;
+    std::sort(sorted.begin(), sorted.end(),
+        [](const NodeEntry& a, const NodeEntry& b) { return CompareKeys(a.key, b.key) < 0; });
+    return Node::MakeObject(std::move(sorted));
 }
 
 const std::vector<NodeEntry>* Snapshot::Entries() const

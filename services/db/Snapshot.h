@@ -32,6 +32,10 @@ public:
     // The lenient reader over Value(); it keeps the value alive and carries the snapshot's child order.
     engine::JsonView View() const { return engine::JsonView(Value()); }
 
+    // The tree this snapshot shows: the node itself, or for a query snapshot an object of the window's children
+    // (null when empty). What mirrors and stream servers diff.
+    NodePtr Tree() const;
+
     bool HasChild(std::string_view path) const;
     Snapshot Child(std::string_view path) const;
     std::vector<Snapshot> Children() const;
