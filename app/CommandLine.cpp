@@ -42,6 +42,20 @@ bool ParseArea(std::string_view text, engine::RectInt& area)
     return area.width > 0 && area.height > 0;
 }
 
+// "http://" or "https://" and a host, with nothing after the port but slashes.
+bool IsServerUrl(std::string_view url)
+{
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (!url.starts_with(scheme))
+            continue;
+        std::string_view rest = url.substr(scheme.size());
+        while (rest.ends_with('/'))
+            rest.remove_suffix(1);
+        return !rest.empty() && rest.find_first_of("/?#@ ") == std::string_view::npos;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string CommandLine::DefaultDataDir()
@@ -70,6 +84,8 @@ std::string CommandLine::Usage()
            "  --safe-area X,Y,W,H the screen's safe area in pixels from the bottom-left (default: all of it)\n"
            "  --link URL          an incoming link, as if it had opened the app\n"
            "  --extra KEY=VALUE   a string extra of the launch request (repeatable)\n"
+           "  --backend URL       play against a running quillora-backend at URL (http://HOST:PORT) instead of\n"
+           "                      the one started inside the game\n"
            "  --help              this text\n";
 }
 
@@ -146,6 +162,12 @@ engine::Result<CommandLine> CommandLine::Parse(int argc, char** argv)
                 return engine::Fail("--extra needs KEY=VALUE");
             auto eq = v.find('=');
             cl.extras.emplace_back(std::string(v.substr(0, eq)), std::string(v.substr(eq + 1)));
+        } else if (arg == "--backend") {
+            if (!value(v) || !IsServerUrl(v))
+                return engine::Fail("--backend needs an address like http://127.0.0.1:8080");
+            cl.backendUrl = v;
+            while (cl.backendUrl.ends_with('/'))
+                cl.backendUrl.pop_back();
         } else {
             return engine::Fail("unknown option " + std::string(arg));
         }

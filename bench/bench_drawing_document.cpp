@@ -1,8 +1,10 @@
 #include "game/drawing/DrawingDocumentWriter.h"
 #include "game/drawing/LineData.h"
 #include "game/drawing/UtilsDrawing.h"
+#include "game/modes/solo/DatabaseDrawingReader.h"
 
 #include "engine/json/Json.h"
+#include "services/db/Node.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -96,6 +98,50 @@ void BM_ParseDrawingDocumentTree(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ParseDrawingDocumentTree)->Unit(benchmark::kMillisecond);
+
+// The solo hand-over's database copy of the same drawing: "_0".."_1999" one stroke object each, plus the canvas
+// colours, as the database stores it (every array an object keyed "0", "1", ...).
+const services::db::NodePtr& DatabaseNode()
+{
+    static const services::db::NodePtr node = [] {
+        engine::Json drawing = engine::Json::object();
+        std::vector<LineData> lines = Lines();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            std::string key = "_";
+            key += std::to_string(i);
+            drawing[key] = DrawingDocumentWriter::StrokeObject(lines[i]);
+        }
+        drawing["_canvas"] = "#ffffff";
+        drawing["_canvasImage"] = "#FFFFFF";
+        return services::db::Node::FromJson(drawing, 0).value();
+    }();
+    return node;
+}
+
+// The database parse of the node that a read hands over.
+void BM_ParseDatabaseDrawing(benchmark::State& state)
+{
+    std::shared_ptr<const engine::Json> tree = DatabaseNode()->ToJson();
+    for (auto _ : state) {
+        DrawingDataResult drawing = DatabaseDrawingReader::Read(engine::JsonView(tree));
+        if (!drawing || drawing->TotalLines != kStrokes)
+            state.SkipWithError("the node did not read back");
+        benchmark::DoNotOptimize(drawing);
+    }
+    state.counters["points"] = kStrokes * kPointsPerStroke;
+}
+BENCHMARK(BM_ParseDatabaseDrawing)->Unit(benchmark::kMillisecond);
+
+// The same with the read's own cost of turning the stored nodes into that tree.
+void BM_ParseDatabaseDrawingFromStoredNodes(benchmark::State& state)
+{
+    for (auto _ : state) {
+        engine::Json tree = DatabaseNode()->BuildJson();
+        DrawingDataResult drawing = DatabaseDrawingReader::Read(engine::JsonView(tree));
+        benchmark::DoNotOptimize(drawing);
+    }
+}
+BENCHMARK(BM_ParseDatabaseDrawingFromStoredNodes)->Unit(benchmark::kMillisecond);
 
 // What the canvas does at every finger up, for every stroke of the drawing.
 void BM_WriteStrokeTexts(benchmark::State& state)

@@ -458,6 +458,15 @@ engine::Result<LineData> StrokeReader::ReadObject(JsonView stroke, size_t points
     return line;
 }
 
+engine::Result<LineData> StrokeReader::ReadElement(JsonView element, size_t pointsLeft)
+{
+    if (element.IsString())
+        return ReadText(element.Raw()->get_ref<const std::string&>(), pointsLeft);
+    if (element.IsObject())
+        return ReadObject(element, pointsLeft);
+    return engine::Fail("neither a canvas entry nor the text of a stroke object");
+}
+
 engine::Result<LineData> StrokeReader::ReadThroughTree(std::string_view text, size_t pointsLeft)
 {
     auto tree = BoundedJson::Parse(text, DrawingDocumentLimits::MaxJsonValues, DrawingDocumentLimits::MaxDepth);

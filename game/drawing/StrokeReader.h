@@ -27,6 +27,9 @@ public:
     static engine::Result<LineData> ReadText(std::string_view text, size_t pointsLeft);
     // A stroke object that is already a tree (a document element that is an object but not a canvas entry).
     static engine::Result<LineData> ReadObject(engine::JsonView stroke, size_t pointsLeft);
+    // A stroke as a document element or a database node holds it: the text of a stroke object (ReadText) or the
+    // object itself (ReadObject). Anything else fails.
+    static engine::Result<LineData> ReadElement(engine::JsonView element, size_t pointsLeft);
 
     // ReadText works in two ways, public so that a fuzzer can hold one against the other.
     //

@@ -9,6 +9,7 @@
 #include "game/foundation/UtilsAnalytics.h"
 #include "game/foundation/UtilsDevice.h"
 #include "game/foundation/UtilsScenes.h"
+#include "game/modes/solo/SoloGamePlayHandler.h"
 
 #include <map>
 
@@ -62,6 +63,22 @@ std::map<Type, Row> BuildTable()
     });
     rows[Type::LoadMainMenu] = Primary([](const Data&) { Utils::LoadScene(Constants::SceneName::MainMenu); });
     rows[Type::ShowInbox] = Primary([](const Data&) { Utils::LoadScene(Constants::SceneName::Profile); });
+    rows[Type::AlreadyInAsyncRoom] = Row{[](const Data&) {
+                                             if (auto* solo = SoloGamePlayHandler::Instance())
+                                                 solo->HandleAlreadyPlayingPopupAction(true);
+                                         },
+                                         [](const Data&) {
+                                             if (auto* solo = SoloGamePlayHandler::Instance())
+                                                 solo->HandleAlreadyPlayingPopupAction(false);
+                                         }};
+    rows[Type::DeleteRoom] = Primary([](const Data& roomId) {
+        if (auto* solo = SoloGamePlayHandler::Instance(); solo && roomId)
+            solo->DeleteRoom(*roomId);
+    });
+    rows[Type::ShowSettings] = Primary([](const Data&) {
+        if (auto* solo = SoloGamePlayHandler::Instance())
+            solo->ShowSettings();
+    });
 
     // Rows whose target is a screen or service of a later part of the game; each is added here together with it,
     // reaching its target through that class's Instance:
@@ -69,16 +86,13 @@ std::map<Type, Row> BuildTable()
     //   ConfirmItemPurchase       ShopHandler::CallBuyItemsPackApi(item, packName), from the JSON text in data
     //   MaintenanceBreak          GameState::RecheckGameState()
     //   DrawingSubmitting         SoloDrawingPhaseHandler::SubmitDrawing()
-    //   AlreadyInAsyncRoom        SoloGamePlayHandler::HandleAlreadyPlayingPopupAction(true), secondary (false)
     //   DeleteAccount             SettingsHandler::DeleteAccount()
-    //   DeleteRoom                SoloGamePlayHandler::DeleteRoom(data)
     //   ConfirmAvatarPurchase     ProfileHandler::CallBuyAvatarApi(avatarId), from the JSON text in data
     //   SignOut                   SettingsHandler::PerformSignOut()
     //   DeletePartyDrawing        SoundManager SfxDeleteDrawing as an effect, then PartyDrawingPad::DeleteDrawing()
     //   LeavePartyRoom            PartyGamePlayHandler::LeaveRoom()
     //   PartyRoomDeleteConfirmed  PopupEditRoom::RoomDeleteConfirmed()
     //   UpgradePartyRoom          PopupEditRoom::RoomUpgradeConfirmed()
-    //   ShowSettings              SoloGamePlayHandler::ShowSettings()
     //   AskForFreshLogin          LoginHandler::ForceFreshLogin()
     return rows;
 }

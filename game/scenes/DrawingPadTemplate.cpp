@@ -63,21 +63,8 @@ GameObject& ToolButton(GameObject& row, std::string name, std::string label, Ref
 
 void BuildCanvas(GameObject& parent, DrawingPadObjects& out)
 {
-    GameObject& container = GameObject::Create("DrawingPadContainer", parent);
-    container.transform().anchorMin = container.transform().anchorMax = {0, 0};
-    container.transform().pivot = {0, 0};
-    container.transform().anchoredPosition = {0, 420};
-    container.transform().sizeDelta = {1080, 1080};
-    // No image of its own: the canvas draws on a layer below every panel, so a frame image here would cover it.
-    GameObject& holder = Widgets::Stretched(container, "PadHolder");
-    holder.transform().pivot = {0, 0};
-    GameObject& pad = GameObject::Create("DrawingPadV2", holder);
-    pad.AddComponent<engine::RawImage>();
-    auto& canvas = pad.AddComponent<DrawingPadV2>();
-    // The holder's pivot is its bottom-left corner: the canvas's centre is the container's.
-    canvas.XLocalPosition = 540;
-    canvas.YLocalPosition = 540;
-    out.container = container;
+    DrawingPadV2& canvas = BuildCanvasFrame(parent, "DrawingPadContainer", "DrawingPadV2");
+    out.container = canvas.gameObject().parent()->parent();
     out.canvas = canvas;
 }
 
@@ -186,6 +173,25 @@ GameObject& BuildBrushColorSwatch(GameObject& parent)
     selector.BtnSetColor = button;
     selector.GoImageSelected = mark;
     return swatch;
+}
+
+DrawingPadV2& BuildCanvasFrame(GameObject& parent, std::string containerName, std::string padName)
+{
+    GameObject& container = GameObject::Create(std::move(containerName), parent);
+    container.transform().anchorMin = container.transform().anchorMax = {0, 0};
+    container.transform().pivot = {0, 0};
+    container.transform().anchoredPosition = {0, 420};
+    container.transform().sizeDelta = {1080, 1080};
+    // No image of its own: the canvas draws on a layer below every panel, so a frame image here would cover it.
+    GameObject& holder = Widgets::Stretched(container, "PadHolder");
+    holder.transform().pivot = {0, 0};
+    GameObject& pad = GameObject::Create(std::move(padName), holder);
+    pad.AddComponent<engine::RawImage>();
+    auto& canvas = pad.AddComponent<DrawingPadV2>();
+    // The holder's pivot is its bottom-left corner: the canvas's centre is the container's.
+    canvas.XLocalPosition = 540;
+    canvas.YLocalPosition = 540;
+    return canvas;
 }
 
 DrawingPadObjects BuildDrawingPad(GameObject& parent, DrawingPad::GameMode mode)

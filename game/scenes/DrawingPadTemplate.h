@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
+#include <string>
+
 namespace quillora {
 class DrawingPadV2;
 }
@@ -33,6 +35,11 @@ struct DrawingPadObjects {
 // all-colours panel over the lower 430 units, and in solo the submit button (y 75). The thickness row pops up
 // over the canvas's lower edge (y 470). The panel's buttons are bound to their handlers here.
 DrawingPadObjects BuildDrawingPad(engine::GameObject& parent, DrawingPad::GameMode mode);
+
+// A canvas in its frame as the drawing screens place it: the frame containerName, a square over y 420..1500 (pivot
+// bottom-left, so its screenshot is the drawing's picture), holding "PadHolder" and the canvas object padName.
+// BuildDrawingPad makes "DrawingPadContainer" and "DrawingPadV2"; replay screens make their own.
+DrawingPadV2& BuildCanvasFrame(engine::GameObject& parent, std::string containerName, std::string padName);
 
 // The swatch template: "BrushColor", a 90 x 90 tinted button with its selection mark "ImageSelected".
 engine::GameObject& BuildBrushColorSwatch(engine::GameObject& parent);

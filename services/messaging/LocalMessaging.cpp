@@ -6,23 +6,7 @@
 #include "services/common/Deliver.h"
 #include "services/common/IdSource.h"
 
-#include <memory>
-
 namespace services::messaging {
-
-namespace {
-
-// One subscription made of the event listener and the flag that cancels the welcome delivery still on its way.
-engine::Subscription Combine(engine::Subscription inner, std::shared_ptr<bool> live)
-{
-    auto held = std::make_shared<engine::Subscription>(std::move(inner));
-    return engine::Subscription([held, live] {
-        *live = false;
-        held->Reset();
-    });
-}
-
-} // namespace
 
 LocalMessaging::LocalMessaging(std::filesystem::path dataFolder)
 {
@@ -38,16 +22,7 @@ LocalMessaging::LocalMessaging(std::filesystem::path dataFolder)
 
 engine::Subscription LocalMessaging::OnTokenReceived(engine::Owner owner, TokenListener listener)
 {
-    auto live = std::make_shared<bool>(true);
-    auto fn = std::make_shared<TokenListener>(std::move(listener));
-    auto inner = tokenEvent_.Add(owner, [fn](const std::string& token) { (*fn)(token); });
-    engine::MainThread::Post(
-        [this, live, fn, owner] {
-            if (*live && owner.Alive() && !token_.empty())
-                (*fn)(token_);
-        },
-        life_);
-    return Combine(std::move(inner), live);
+    return AddTokenListener(tokenEvent_, token_, life_, std::move(owner), std::move(listener));
 }
 
 engine::Subscription LocalMessaging::OnMessageReceived(engine::Owner owner, MessageListener listener)

@@ -23,7 +23,8 @@ TEST(CommandLine, ReadsEveryOption)
     auto cl = ParseArgs({"--headless", "--seconds", "1.5", "--frames", "30", "--screenshot", "out.png", "--data-dir",
                          "/tmp/q", "--window", "400x700", "--screen", "720x1280", "--dpi", "320", "--scene", "Init",
                          "--tz", "+05:30", "--seed", "42", "--safe-area", "0,100,1080,1720", "--link",
-                         "https://example.test/join?roomCode=AB12", "--extra", "action=open", "--extra", "k=a=b"});
+                         "https://example.test/join?roomCode=AB12", "--extra", "action=open", "--extra", "k=a=b",
+                         "--backend", "http://127.0.0.1:8080/"});
     ASSERT_TRUE(cl) << cl.error();
     EXPECT_TRUE(cl->headless);
     EXPECT_EQ(cl->seconds, 1.5);
@@ -43,6 +44,7 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_EQ(cl->link, "https://example.test/join?roomCode=AB12");
     using Extra = std::pair<std::string, std::string>;
     EXPECT_EQ(cl->extras, (std::vector<Extra>{{"action", "open"}, {"k", "a=b"}}));
+    EXPECT_EQ(cl->backendUrl, "http://127.0.0.1:8080");
 }
 
 TEST(CommandLine, RejectsMalformedOptionsWithAClearMessage)
@@ -52,7 +54,8 @@ TEST(CommandLine, RejectsMalformedOptionsWithAClearMessage)
         {"--seconds"},       {"--seconds", "-1"},   {"--frames", "0"},         {"--frames", "ten"},
         {"--tz", "Mars"},    {"--seed", "-3"},      {"--unknown"},             {"--scene"},
         {"--safe-area", "0,0,10"}, {"--safe-area", "0,0,0,10"}, {"--safe-area", "a,b,c,d"}, {"--extra", "novalue"},
-        {"--extra", "=x"},   {"--link"},
+        {"--extra", "=x"},   {"--link"}, {"--backend"}, {"--backend", "127.0.0.1:8080"},
+        {"--backend", "http://"}, {"--backend", "http://host:1/api"}, {"--backend", "ftp://host"},
     };
     for (auto& args : bad) {
         auto cl = ParseArgs(args);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace quillora {
+
+// Where the solo scene reaches components that other parts of the game own and that this build does not carry
+// yet. The app points each hook at its component's Instance once that component exists; an empty hook is logged
+// as an error and answers as stated, so the solo scene runs on its own.
+struct SoloHooks {
+    // GameState::IsGameStateEventPending: true when the game state asks for maintenance or an update, in which case
+    // that component shows its popup itself. Empty: false.
+    static inline std::function<bool()> IsGameStateEventPending;
+    // Utils::GetBannerAdAnchorY: the anchor height (0..1 of the screen) above the banner ad. Empty: 0.
+    static inline std::function<float()> GetBannerAdAnchorY;
+    // AdsManager::ShowBannerAd. Empty: nothing.
+    static inline std::function<void()> ShowBannerAd;
+    // VipUsers::ClearCache: other players' VIP passes are read afresh. Empty: nothing.
+    static inline std::function<void()> ClearVipUsersCache;
+    // FriendsList::Close when the friends list is open. Empty: nothing.
+    static inline std::function<void()> CloseFriendsList;
+
+    // Every hook back to empty (tests).
+    static void Reset();
+
+    // Each runs its hook, or logs and gives the answer of an empty one.
+    static bool GameStateEventPending();
+    static float BannerAdAnchorY();
+    static void BannerAd();
+    static void ClearVipCache();
+    static void CloseFriendsListIfOpen();
+};
+
+} // namespace quillora
