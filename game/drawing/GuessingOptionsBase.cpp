@@ -1,5 +1,7 @@
 #include "game/drawing/GuessingOptionsBase.h"
 
+#include "game/account/AdsManager.h"
+
 #include "game/drawing/GuessingOptions.h"
 #include "game/foundation/CallHook.h"
 #include "game/foundation/Globals.h"
@@ -72,13 +74,14 @@ void GuessingOptionsBase::AskForRevealLettersAd()
 {
     if (GuessingOptions* tiles = GuessingOptions::Instance(); tiles && tiles->isAnswerGuessed)
         return;
-    if (!Screens.IsRewardedAdAvailable || !Screens.IsRewardedAdAvailable()) {
+    AdsManager* ads = AdsManager::Instance();
+    if (!ads || !ads->IsRewardedAdAvailable()) {
         if (Toast* toast = Toast::Instance())
             toast->Show("Ad not available. Please try again later.");
         return;
     }
     Globals::IsAdForRevealingLetters = true;
-    Call(Screens.ShowRewardedAd, "ShowRewardedAd");
+    ads->ShowRewardedAd();
 }
 
 } // namespace quillora

@@ -38,11 +38,6 @@ public:
         std::function<void(const std::string& answer)> PartySubmitGuess;
         // The party guessing screen: the emoji panel.
         std::function<void()> PartyShowEmojis;
-        // The ads manager: whether a rewarded ad is loaded (asking also starts loading one), and showing it. Its
-        // reward comes back through Globals::IsAdForRevealingLetters to the solo guessing screen, which reveals
-        // the letters with GuessingOptions::RevealNLetters.
-        std::function<bool()> IsRewardedAdAvailable;
-        std::function<void()> ShowRewardedAd;
     };
     static inline ScreenHooks Screens;
     // Every hook empty again (tests).
@@ -56,8 +51,10 @@ public:
     void ShowEmojis();
 
     // The solo reveal paid with a rewarded ad, for the solo guessing screen's button: nothing once the answer is
-    // guessed; with no ad loaded the toast "Ad not available. Please try again later."; otherwise the next rewarded
-    // ad is marked as paying for letters (Globals::IsAdForRevealingLetters) and shown.
+    // guessed; with no ad loaded (AdsManager, which then starts loading one) the toast "Ad not available. Please try
+    // again later."; otherwise the next rewarded ad is marked as paying for letters (Globals::IsAdForRevealingLetters)
+    // and shown. Its reward comes back to the solo guessing screen, which reveals the letters with
+    // GuessingOptions::RevealNLetters.
     void AskForRevealLettersAd();
 };
 

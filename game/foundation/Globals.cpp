@@ -1,5 +1,6 @@
 #include "game/foundation/Globals.h"
 
+#include "game/foundation/UtilsAdPacing.h"
 #include "game/foundation/UtilsLog.h"
 
 namespace quillora {
@@ -93,6 +94,7 @@ void Globals::Reset()
 {
     QUILLORA_GLOBALS_FIELDS(QUILLORA_RESET_STATIC_FIELD)
     UserDetailsUpdatedEvent.Clear();
+    Utils::isShowAdPending = false;
 
     RoomDetails = {};
     SoloRoomDetails = {};

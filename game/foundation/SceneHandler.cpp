@@ -1,5 +1,6 @@
 #include "game/foundation/SceneHandler.h"
 
+#include "game/account/AdsManager.h"
 #include "game/drawing/DrawingPad.h"
 #include "game/foundation/Config.h"
 #include "game/foundation/DeploymentSettings.h"
@@ -139,9 +140,10 @@ void SceneHandler::ShowAdsInspector()
 
 void SceneHandler::ShowInterstitialAd()
 {
-    // Interstitials belong to the ads manager (AdsManager::ShowInterstitialAd); its code makes this call once it
-    // is part of the game. Until then there is nothing to show.
-    Utils::LogError("SceneHandler.ShowInterstitialAd: no ads manager in this build");
+    if (AdsManager* ads = AdsManager::Instance())
+        ads->ShowInterstitialAd();
+    else
+        Utils::LogError("SceneHandler.ShowInterstitialAd: no ads manager");
 }
 
 } // namespace quillora

@@ -1,7 +1,8 @@
 #include "game/menus/VipPassHandler.h"
 
+#include "game/account/AdsManager.h"
 #include "game/drawing/UtilsColors.h"
-#include "game/foundation/CallHook.h"
+#include "game/foundation/AnimatedText.h"
 #include "game/foundation/Config.h"
 #include "game/foundation/Constants.h"
 #include "game/foundation/Globals.h"
@@ -46,21 +47,21 @@ void SetText(const engine::Ref<engine::Text>& text, std::string value)
 
 } // namespace
 
-void VipPassHandler::ResetMenu() { Menu = {}; }
-
 int VipPassHandler::PassPrice() { return PassPack()["coins"].AsInt(); }
 
 void VipPassHandler::Start()
 {
     if (TextName)
-        CallHook(Menu.AnimateText, "VipPassHandler", "AnimateText", TextName->gameObject());
+        if (auto* animated = TextName->gameObject().GetComponent<AnimatedText>())
+            animated->Animate();
     Utils::SendAnalyticsEvent("VipPassSceneLoaded");
 }
 
 void VipPassHandler::OnEnable()
 {
     SetShown(GoAdvancedDrawingTools, Utils::IsNewDrawingToolEnabled());
-    CallHook(Menu.HideBannerAd, "VipPassHandler", "HideBannerAd");
+    if (AdsManager* ads = AdsManager::Instance())
+        ads->HideBannerAd();
     SetText(TextPassTier1CoinCost, PassPack()["coins"].Text());
     WriteValidity();
     SetButtonsState();

@@ -5,7 +5,6 @@
 #include "engine/core/Singleton.h"
 #include "engine/core/Subscription.h"
 
-#include <functional>
 #include <string>
 
 namespace engine {
@@ -19,18 +18,6 @@ namespace quillora {
 // back to the scene that opened it (Globals::BackTargetSceneForVipPass, "MainMenu" by default).
 class VipPassHandler : public engine::Singleton<VipPassHandler> {
 public:
-    // Where the scene reaches the name effect and the ads, which the menu and ads code own. An empty hook is
-    // logged and skipped.
-    struct MenuHooks {
-        // AnimatedText::Animate on that text's object: the VIP name effect.
-        std::function<void(engine::GameObject& text)> AnimateText;
-        // AdsManager::HideBannerAd.
-        std::function<void()> HideBannerAd;
-    };
-    static inline MenuHooks Menu;
-    // Every hook empty again (tests).
-    static void ResetMenu();
-
     // Scene data.
     // The buy-with-coins confirmation and the activation popup.
     engine::Ref<engine::GameObject> GoPopupConfirmation;

@@ -1,5 +1,6 @@
 #include "game/scenes/AppShellRoot.h"
 
+#include "game/account/AdsManager.h"
 #include "game/foundation/SoundManager.h"
 #include "game/foundation/Toast.h"
 #include "game/scenes/ToastTemplate.h"
@@ -10,6 +11,7 @@ engine::GameObject& BuildAppShellRoot(engine::Scene& scene)
 {
     engine::GameObject& root = scene.CreateRoot("AppShell");
     root.AddComponent<Toast>().GoPrefabToast = BuildToast;
+    root.AddComponent<AdsManager>();
 
     // Clip names and lengths in seconds.
     auto& sound = root.AddComponent<SoundManager>();

@@ -1,5 +1,7 @@
 #include "game/scenes/VipPassScene.h"
 
+#include "game/foundation/AnimatedText.h"
+
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -208,6 +210,7 @@ void BuildVipPassScene(engine::Scene& scene)
     auto& handler = screen.AddComponent<VipPassHandler>();
 
     handler.TextName = Label(screen, "TextName", {0, -120}, {900, 120}, "VIP", 80, kGold);
+    handler.TextName->gameObject().AddComponent<AnimatedText>();
     GameObject& badge = Widgets::Panel(screen, "ImageValid", {0.5f, 1}, {290, -120}, {100, 100});
     Widgets::AddImage(badge, kGold, false);
     Widgets::AddText(Widgets::Stretched(badge, "Label"), "VALID", 24, kInk);

@@ -20,6 +20,10 @@ public:
     virtual engine::Future<AdapterStatusMap> Initialize(engine::Owner owner) = 0;
     virtual void SetRequestConfiguration(const RequestConfiguration& configuration) = 0;
     virtual void SetApplicationMuted(bool muted) = 0;
+    // A consent entry handed to one mediation network's adapter (network, key, value as that network spells it).
+    virtual void SetMediationConsent(const std::string& network, const std::string& key, const std::string& value) = 0;
+    // Whether the app's sound and frame loop pause while a full-screen ad shows.
+    virtual void SetPauseOnBackground(bool pause) = 0;
     // Completes when the inspector is closed again.
     virtual engine::Future<void> OpenInspector(engine::Owner owner) = 0;
     virtual ConsentInformation& Consent() = 0;

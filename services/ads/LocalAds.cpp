@@ -31,6 +31,16 @@ void LocalAds::SetApplicationMuted(bool muted)
     script_->calls.push_back(std::string("SetApplicationMuted(") + (muted ? "true" : "false") + ")");
 }
 
+void LocalAds::SetMediationConsent(const std::string& network, const std::string& key, const std::string& value)
+{
+    script_->calls.push_back("SetMediationConsent(" + network + ", " + key + "=" + value + ")");
+}
+
+void LocalAds::SetPauseOnBackground(bool pause)
+{
+    script_->calls.push_back(std::string("SetPauseOnBackground(") + (pause ? "true" : "false") + ")");
+}
+
 engine::Future<void> LocalAds::OpenInspector(engine::Owner owner)
 {
     script_->calls.push_back("OpenInspector");

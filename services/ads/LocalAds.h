@@ -17,6 +17,8 @@ public:
     engine::Future<AdapterStatusMap> Initialize(engine::Owner owner) override;
     void SetRequestConfiguration(const RequestConfiguration& configuration) override;
     void SetApplicationMuted(bool muted) override;
+    void SetMediationConsent(const std::string& network, const std::string& key, const std::string& value) override;
+    void SetPauseOnBackground(bool pause) override;
     engine::Future<void> OpenInspector(engine::Owner owner) override;
     ConsentInformation& Consent() override { return consent_; }
     std::unique_ptr<FullScreenAd> CreateFullScreenAd(AdFormat format) override;

@@ -43,7 +43,6 @@ protected:
     {
         Globals::Reset();
         quillora::VipUsers::Reset();
-        quillora::VipPassHandler::ResetMenu();
         quillora::Utils::ResetCachedDeviceIdentifier();
         harness = std::make_unique<testsupport::BackendApp>();
         engine::SceneManager::Register("E2eBoot", [this](engine::Scene& scene) {

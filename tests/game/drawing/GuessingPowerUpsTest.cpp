@@ -2,6 +2,9 @@
 
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Shine.h"
+#include "game/account/AdsManager.h"
+#include "services/Services.h"
+#include "services/ads/LocalAds.h"
 
 #include <algorithm>
 #include <functional>
@@ -232,23 +235,29 @@ TEST_F(PowerUpsTest, FreeRevealsAfterAnAdCanFinishTheWordAndReportItOnce)
 TEST_F(PowerUpsTest, TheAdRevealMarksTheNextRewardedAdForLetters)
 {
     StartSolo("APPLE", kApple);
-    adAvailable = false;
+    auto& ads = dynamic_cast<services::ads::LocalAds&>(services::Services::Ads());
+    const auto shows = [&] {
+        return std::count_if(ads.Calls().begin(), ads.Calls().end(),
+                             [](const std::string& call) { return call.starts_with("rewarded.Show"); });
+    };
     GuessingOptionsBase::Instance()->AskForRevealLettersAd();
-    EXPECT_EQ(ToastShown(), "Ad not available. Please try again later.");
+    EXPECT_EQ(ToastShown(), "Ad not available. Please try again later.") << "no rewarded ad loaded yet";
     EXPECT_FALSE(Globals::IsAdForRevealingLetters);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(shows(), 0);
 
-    adAvailable = true;
+    AdsManager::Instance()->Init();
+    app->RunUntil([] { return AdsManager::Instance()->IsRewardedAdAvailable(); }, 2, "a rewarded ad");
     GuessingOptionsBase::Instance()->AskForRevealLettersAd();
     EXPECT_TRUE(Globals::IsAdForRevealingLetters);
-    EXPECT_EQ(calls, std::vector<std::string>{"ShowRewardedAd"});
+    EXPECT_EQ(shows(), 1);
 
     // Not once the word is guessed.
+    app->RunUntil([] { return AdsManager::Instance()->IsRewardedAdAvailable(); }, 2, "the next rewarded ad");
     Globals::IsAdForRevealingLetters = false;
     Spell("APPLE");
     GuessingOptionsBase::Instance()->AskForRevealLettersAd();
     EXPECT_FALSE(Globals::IsAdForRevealingLetters);
-    EXPECT_EQ(CallCount("ShowRewardedAd"), 1);
+    EXPECT_EQ(shows(), 1);
 }
 
 TEST_F(PowerUpsTest, ARevealTakesTheLetterFromATileOrAnotherSlot)

@@ -219,7 +219,6 @@ protected:
 
     std::vector<std::string> calls;
     std::optional<std::string> soloLetters;
-    bool adAvailable = true;
 
 private:
     void RecordScreens()
@@ -235,8 +234,6 @@ private:
         s.PartyMarkAnswerGuessed = [this] { calls.push_back("PartyMarkAnswerGuessed"); };
         s.PartySubmitGuess = [this](const std::string& answer) { calls.push_back("PartySubmitGuess " + answer); };
         s.PartyShowEmojis = [this] { calls.push_back("PartyShowEmojis"); };
-        s.IsRewardedAdAvailable = [this] { return adAvailable; };
-        s.ShowRewardedAd = [this] { calls.push_back("ShowRewardedAd"); };
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "game/foundation/Config.h"
 #include "game/foundation/PopupBase.h"
+#include "game/foundation/PopupGotReward.h"
 
 #include "engine/ui/UiEvents.h"
 #include "services/ads/LocalAds.h"
@@ -131,12 +132,22 @@ TEST_F(SceneHandlerTest, ObjectsTheSceneLacksAreLoggedNotFollowed)
 {
     Load("Plain");
     Shell().ShowShop();
-    Shell().ShowPopupGotReward(5);
+    Shell().ShowDailyRewards();
     Shell().ShowFriendsList();
     EXPECT_TRUE(AppLogHas("ERROR: SceneHandler: this scene has no shop"));
-    EXPECT_TRUE(AppLogHas("ERROR: SceneHandler: this scene has no got-reward popup"));
+    EXPECT_TRUE(AppLogHas("ERROR: SceneHandler: this scene has no daily rewards"));
     EXPECT_TRUE(AppLogHas("ERROR: SceneHandler: this scene cannot show the friends list"));
+}
+
+TEST_F(SceneHandlerTest, TheGotRewardPopupShowsTheAmountItWasGiven)
+{
+    Load("Plain");
+    Shell().ShowPopupGotReward(5);
     EXPECT_EQ(Globals::CurrentRewardAmount, 5);
+    ASSERT_TRUE(Shell().GoPopupGotReward->activeSelf());
+    EXPECT_EQ(app->TextOf("TextRewardAmount"), "5");
+    Shell().GoPopupGotReward->GetComponent<PopupGotReward>()->BtnClosedClicked();
+    EXPECT_FALSE(Shell().GoPopupGotReward->activeSelf());
 }
 
 TEST_F(SceneHandlerTest, InstanceIsTheCurrentScenesShell)

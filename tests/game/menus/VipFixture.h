@@ -32,8 +32,8 @@ namespace menustest {
 
 // The VIP screens against a loopback REST server and the in-memory database: the signed-in guest "uid-7" whose
 // user record UserDetails mirrors (run-long objects made by "Boot"), the scene "VipPass", empty stand-ins of the
-// scenes it goes back to and of the game scenes whose rules the VIP cache reads, and the menu hooks recorded in
-// `calls`. The metadata prices a pass at 2000 coins with the new drawing tools on.
+// scenes it goes back to and of the game scenes whose rules the VIP cache reads. The metadata prices a pass at
+// 2000 coins with the new drawing tools on.
 class VipTest : public foundationtest::RestTest {
 protected:
     void SetUp() override
@@ -42,11 +42,6 @@ protected:
         if (HasFatalFailure())
             return;
         quillora::VipUsers::Reset();
-        quillora::VipPassHandler::ResetMenu();
-        quillora::VipPassHandler::Menu.AnimateText = [this](engine::GameObject& text) {
-            calls.push_back("AnimateText " + text.name);
-        };
-        quillora::VipPassHandler::Menu.HideBannerAd = [this] { calls.push_back("HideBannerAd"); };
         server.On("/api/user/uid-7/updateDeviceId", testsupport::Reply{200, kOk, "application/json", {}});
         SetMetadata(R"({"vipPass": {"pack1": {"coins": 2000}}, "featureControl": {"isNewDrawingToolEnabled": true}})");
         quillora::Config::SetIsRegisteredUser(true);
@@ -68,7 +63,6 @@ protected:
 
     void TearDown() override
     {
-        quillora::VipPassHandler::ResetMenu();
         quillora::VipUsers::Reset();
         engine::SpriteLibrary::Shared().Clear();
         RestTest::TearDown();
@@ -122,7 +116,6 @@ protected:
         return image && image->sprite && image->sprite->texture ? image->sprite->texture->width() : 0;
     }
 
-    std::vector<std::string> calls;
 };
 
 } // namespace menustest

@@ -1,5 +1,8 @@
 #include "VipFixture.h"
 
+#include "game/account/AdsManager.h"
+#include "game/account/AdsMetadata.h"
+#include "game/foundation/AnimatedText.h"
 #include "game/menus/VipEditAvatar.h"
 #include "game/menus/VipEditFrame.h"
 
@@ -60,7 +63,6 @@ TEST_F(VipPassSceneTest, TheScreenShowsThePriceValidityBadgeAndTheButtonsOfTheRe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        calls.clear();
         SetRecord(c.record);
         OpenVipPass();
         EXPECT_EQ(app->TextOf("TextPassValidity"), c.validity);
@@ -70,7 +72,7 @@ TEST_F(VipPassSceneTest, TheScreenShowsThePriceValidityBadgeAndTheButtonsOfTheRe
         EXPECT_EQ(Shown("ContainerActivateButton"), c.activateButton);
         EXPECT_EQ(Shown("ContainerPurchaseWithCoinButton"), !c.activateButton);
         EXPECT_TRUE(Shown("AdvancedDrawingTools"));
-        EXPECT_EQ(calls, (std::vector<std::string>{"HideBannerAd", "AnimateText TextName"}));
+        EXPECT_TRUE(Find("TextName")->GetComponent<AnimatedText>()->isAnimating) << "the name effect runs";
         if (c.badge) {
             EXPECT_GT(BadgeScale(), 2.9f) << "the badge starts at three times its size";
             app->Advance(2.1);
@@ -78,6 +80,16 @@ TEST_F(VipPassSceneTest, TheScreenShowsThePriceValidityBadgeAndTheButtonsOfTheRe
         }
     }
     EXPECT_EQ(Analytics().EventsNamed("VipPassSceneLoaded").size(), 3u);
+
+    // A banner left showing by a game scene goes when the scene opens.
+    AdsMetadata::IsBannerAdsEnabled = true;
+    SetRecord(R"({"coins": 50})");
+    AdsManager::Instance()->Init();
+    app->RunFrames(3);
+    AdsManager::Instance()->ShowBannerAd();
+    ASSERT_TRUE(AdsManager::Instance()->IsShowingBannerAd());
+    OpenVipPass();
+    EXPECT_FALSE(AdsManager::Instance()->IsShowingBannerAd());
 }
 
 TEST_F(VipPassSceneTest, TheCoinBalanceFollowsTheRecordEverySecondAndThePerkFollowsTheSwitch)
@@ -274,14 +286,6 @@ TEST_F(VipPassSceneTest, APickerShownTwiceKeepsNineTilesWithTheCurrentOneSelecte
     EXPECT_TRUE(app->LogContains("setting frame id: 7"));
     EXPECT_EQ(Globals::MyUser.VipPass.AvatarBorderId, 4) << "a choice goes nowhere";
     EXPECT_EQ(Globals::MyUser.VipPass.FrameId, 2);
-}
-
-TEST_F(VipPassSceneTest, UnsetMenuHooksAreLogged)
-{
-    VipPassHandler::ResetMenu();
-    OpenVipPass();
-    EXPECT_TRUE(LogHas("VipPassHandler: nothing handles HideBannerAd"));
-    EXPECT_TRUE(LogHas("VipPassHandler: nothing handles AnimateText"));
 }
 
 } // namespace
