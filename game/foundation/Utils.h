@@ -17,3 +17,4 @@
 #include "game/foundation/UtilsSoloPrefs.h"
 #include "game/foundation/UtilsText.h"
 #include "game/foundation/UtilsTime.h"
+#include "game/foundation/UtilsVisibility.h"
