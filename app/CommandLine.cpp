@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <string_view>
 
 namespace quillora {
@@ -78,7 +81,7 @@ std::string CommandLine::Usage()
            "  --window WxH        window size in pixels (default 540x960)\n"
            "  --screen WxH        logical screen size in pixels (default 1080x1920)\n"
            "  --dpi N             screen density (default 420)\n"
-           "  --scene NAME        the scene to open first\n"
+           "  --scene NAME        the scene to open first (default: Init, the start-up screen)\n"
            "  --tz ZONE           time zone as +HH:MM, -HH:MM or UTC (default: the system zone)\n"
            "  --seed N            seed of the random sources (default: from the clock)\n"
            "  --safe-area X,Y,W,H the screen's safe area in pixels from the bottom-left (default: all of it)\n"
@@ -93,6 +96,7 @@ engine::Result<CommandLine> CommandLine::Parse(int argc, char** argv)
 {
     CommandLine cl;
     cl.dataDir = DefaultDataDir();
+    bool dataDirGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&](std::string_view& out) -> bool {
@@ -108,7 +112,7 @@ engine::Result<CommandLine> CommandLine::Parse(int argc, char** argv)
             cl.headless = true;
         } else if (arg == "--seconds") {
             double s = 0;
-            if (!value(v) || !ParseNumber(v, s) || s < 0)
+            if (!value(v) || !ParseNumber(v, s) || !std::isfinite(s) || s < 0)
                 return engine::Fail("--seconds needs a number of seconds");
             cl.seconds = s;
         } else if (arg == "--frames") {
@@ -124,6 +128,7 @@ engine::Result<CommandLine> CommandLine::Parse(int argc, char** argv)
             if (!value(v) || v.empty())
                 return engine::Fail("--data-dir needs a folder");
             cl.dataDir = v;
+            dataDirGiven = true;
         } else if (arg == "--window") {
             if (!value(v) || !ParseSize(v, cl.windowWidth, cl.windowHeight))
                 return engine::Fail("--window needs WIDTHxHEIGHT, e.g. 540x960");
@@ -131,8 +136,9 @@ engine::Result<CommandLine> CommandLine::Parse(int argc, char** argv)
             if (!value(v) || !ParseSize(v, cl.screenWidth, cl.screenHeight))
                 return engine::Fail("--screen needs WIDTHxHEIGHT, e.g. 1080x1920");
         } else if (arg == "--dpi") {
-            if (!value(v) || !ParseNumber(v, cl.dpi) || cl.dpi <= 0)
-                return engine::Fail("--dpi needs a positive number");
+            // Under one dot per inch (a denormal such as 1e-45 included) no screen is; NaN and infinity neither.
+            if (!value(v) || !ParseNumber(v, cl.dpi) || !std::isfinite(cl.dpi) || !(cl.dpi >= 1))
+                return engine::Fail("--dpi needs a number of dots per inch, at least 1");
         } else if (arg == "--scene") {
             if (!value(v) || v.empty())
                 return engine::Fail("--scene needs a scene name");
@@ -172,6 +178,14 @@ engine::Result<CommandLine> CommandLine::Parse(int argc, char** argv)
             return engine::Fail("unknown option " + std::string(arg));
         }
     }
+    // Made absolute once, here: the folder is handed on to code that takes relative paths under the data folder,
+    // where a relative name would be counted twice.
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(cl.dataDir, ec);
+    if (ec)
+        return engine::Fail(std::string(dataDirGiven ? "--data-dir" : "the default data folder") + " cannot be used: " +
+                            ec.message());
+    cl.dataDir = absolute.lexically_normal().string();
     return cl;
 }
 

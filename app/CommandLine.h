@@ -19,7 +19,7 @@ struct CommandLine {
     std::optional<double> seconds;
     std::optional<uint64_t> frames;
     std::string screenshot;
-    std::string dataDir;
+    std::string dataDir;  // absolute
     int windowWidth = 540;
     int windowHeight = 960;
     int screenWidth = 1080;

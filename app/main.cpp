@@ -20,6 +20,8 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiEvents.h"
 #include "engine/window/Window.h"
+#include "game/foundation/Constants.h"
+#include "game/scenes/GameScenes.h"
 #include "services/Services.h"
 #include "services/common/IdSource.h"
 #include "services/links/LaunchRequest.h"
@@ -110,8 +112,9 @@ int main(int argc, char** argv)
         }
     }
 
+    quillora::scenes::RegisterGameScenes();
     if (cl.scene.empty()) {
-        Log::Warning("No scene to open: pass --scene NAME");
+        SceneManager::LoadScene(quillora::Constants::SceneName::Init);
     } else {
         SceneManager::LoadScene(cl.scene);
     }

@@ -2,12 +2,11 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/io/Files.h"
 #include "services/db/Ordering.h"
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <sstream>
 
 namespace services::db {
 
@@ -505,14 +504,15 @@ void Core::ClearWriteLog()
 
 engine::Result<void> Core::LoadSeed(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // A relative seed path is taken from the working folder, as given, not from the data folder.
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(file, ec);
+    auto text = ec ? engine::Result<std::string>(engine::Fail(ec.message())) : engine::Files::ReadAllText(full);
+    if (!text) {
         engine::Log::Warning("Database: cannot read the seed " + file.string());
         return engine::Fail("Cannot read " + file.string());
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json seed = Json::parse(text.str(), nullptr, false);
+    Json seed = Json::parse(*text, nullptr, false);
     if (seed.is_discarded()) {
         engine::Log::Warning("Database: the seed " + file.string() + " is not valid JSON");
         return engine::Fail("Invalid JSON");

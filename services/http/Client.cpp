@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Time.h"
+#include "engine/io/Files.h"
 
 #include <curl/curl.h>
 
@@ -9,8 +10,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -59,15 +58,20 @@ Response Failure(ResultKind kind, std::string error)
     return r;
 }
 
+// An upload (the zipped logs of a long install) may outgrow the ceiling of the files the app reads for itself.
+constexpr uint64_t kMaxUploadBytes = 1u << 30;
+
+// A relative path is taken from the working folder, as the caller named it, not from the data folder.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    if (ec)
         return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    auto read = engine::Files::ReadAllBytes(full, kMaxUploadBytes);
+    if (!read)
         return std::nullopt;
-    return data;
+    return std::string(read->begin(), read->end());
 }
 
 struct Transfer {

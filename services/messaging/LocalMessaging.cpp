@@ -12,8 +12,12 @@ LocalMessaging::LocalMessaging(std::filesystem::path dataFolder)
 {
     if (!dataFolder.empty())
         file_ = common::StateFile(std::move(dataFolder), "messaging.json");
-    if (auto document = file_.Load())
-        token_ = engine::JsonView(*document)["token"].Text();
+    if (auto document = file_.Load()) {
+        // Only a text is a token this stand-in could have saved; anything else makes a new one.
+        engine::JsonView saved = engine::JsonView(*document)["token"];
+        if (saved.IsString())
+            token_ = saved.Text();
+    }
     if (token_.empty()) {
         MakeToken();
         Save();
@@ -33,6 +37,13 @@ engine::Subscription LocalMessaging::OnMessageReceived(engine::Owner owner, Mess
 engine::Future<std::string> LocalMessaging::GetToken(engine::Owner owner)
 {
     calls_.push_back("GetToken");
+    if (failNextGetToken_) {
+        std::string message = std::move(*failNextGetToken_);
+        failNextGetToken_.reset();
+        return common::Answer<std::string>(life_, std::move(owner), [message = std::move(message)] {
+            return engine::Future<std::string>::Faulted(message);
+        });
+    }
     return common::Answer<std::string>(life_, std::move(owner), [this] {
         if (token_.empty()) {
             MakeToken();

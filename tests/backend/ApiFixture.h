@@ -10,7 +10,7 @@
 #include "backend/push/PushServer.h"
 #include "backend/server/HttpServer.h"
 #include "backend/storage/StorageServer.h"
-#include "tests/backend/StrandCall.h"
+#include "tests/backend/support/DbFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include "engine/json/Json.h"

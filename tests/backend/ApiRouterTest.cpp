@@ -148,3 +148,39 @@ TEST_F(ApiWritesTest, EachRequestIsOneUpdateOrNone)
 
 } // namespace
 } // namespace backendtest
+
+namespace backendtest {
+namespace {
+
+// A room-id route checks the caller and the id's form; whether the caller plays the room is the handler's call.
+TEST_F(ApiRouterTest, RoomRoutesHandTheRoomIdToTheHandler)
+{
+    OnStrand([&] {
+        router->Add("testRooms", "peek", backend::ApiRouter::IdIs::Room, [](const backend::ApiCall& call) {
+            backend::ApiResult result;
+            result.data["room"] = call.id;
+            result.data["uid"] = call.uid;
+            return result;
+        });
+    });
+    const Answer answer = Send(MakeRequest("/testRooms/Room42/peek", "ann"));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.data(), (engine::Json{{"room", "Room42"}, {"uid", "ann"}}));
+    struct Case {
+        const char* what;
+        Request request;
+        int status;
+    };
+    const Case cases[] = {
+        {"a room id with a dot", MakeRequest("/testRooms/a.b/peek", "ann"), 404},
+        {"an empty room id", MakeRequest("/testRooms//peek", "ann"), 404},
+        {"an encoded slash", MakeRequest("/testRooms/a%2Fb/peek", "ann"), 404},
+        {"no token", MakeRequest("/testRooms/Room42/peek", "ann", nullptr, {{"Authorization-Token", ""}}), 401},
+        {"another User-ID", MakeRequest("/testRooms/Room42/peek", "ann", nullptr, {{"User-ID", "bob"}}), 403},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Send(c.request).status, c.status) << c.what;
+}
+
+} // namespace
+} // namespace backendtest

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using quillora::CommandLine;
@@ -47,6 +49,26 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_EQ(cl->backendUrl, "http://127.0.0.1:8080");
 }
 
+// A relative folder is resolved once, against the working folder: code that is handed the folder takes relative
+// paths under it, so a name left relative would put the state in D/D.
+TEST(CommandLine, TheDataFolderIsAbsolute)
+{
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    const std::pair<std::string, std::filesystem::path> cases[] = {
+        {"D", cwd / "D"},
+        {"./D/../E", cwd / "E"},
+        {"/tmp/q", "/tmp/q"},
+    };
+    for (const auto& [given, expected] : cases) {
+        auto cl = ParseArgs({"--data-dir", given});
+        ASSERT_TRUE(cl) << cl.error();
+        EXPECT_EQ(cl->dataDir, expected.string()) << given;
+    }
+    auto byDefault = ParseArgs({});
+    ASSERT_TRUE(byDefault) << byDefault.error();
+    EXPECT_TRUE(std::filesystem::path(byDefault->dataDir).is_absolute()) << byDefault->dataDir;
+}
+
 TEST(CommandLine, RejectsMalformedOptionsWithAClearMessage)
 {
     const std::vector<std::vector<std::string>> bad = {
@@ -56,6 +78,9 @@ TEST(CommandLine, RejectsMalformedOptionsWithAClearMessage)
         {"--safe-area", "0,0,10"}, {"--safe-area", "0,0,0,10"}, {"--safe-area", "a,b,c,d"}, {"--extra", "novalue"},
         {"--extra", "=x"},   {"--link"}, {"--backend"}, {"--backend", "127.0.0.1:8080"},
         {"--backend", "http://"}, {"--backend", "http://host:1/api"}, {"--backend", "ftp://host"},
+        // Numbers that parse but are no time or density: the run would never stop, or sizes would divide by 0.
+        {"--seconds", "nan"}, {"--seconds", "inf"}, {"--seconds", "-inf"}, {"--dpi", "nan"}, {"--dpi", "inf"},
+        {"--dpi", "1e-45"},   {"--dpi", "0"},       {"--dpi", "-420"},
     };
     for (auto& args : bad) {
         auto cl = ParseArgs(args);
