@@ -216,9 +216,6 @@ void UserDetails::UserDataUpdated(const services::db::Snapshot& snapshot)
 
     SetNextAdRewardDetails(record["nextAdReward"]);
 
-    // While the main menu is the active scene its profile strip is refreshed here (MainMenuHandler::SetProfileData),
-    // once the main menu exists.
-
     Config::SetRegisteredUserGuid(Config::Uid());
 
     if (record.Has("adDebugDeviceId")) {

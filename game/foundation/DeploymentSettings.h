@@ -23,6 +23,7 @@ namespace quillora {
 //   "appInviteUrl"        "https://quillora.example.com/invite"        invite and share texts
 //   "privacyPolicyUrl"    "https://quillora.example.com/privacy"       the privacy-policy page
 //   "supportAddress"      "support@quillora.example.com"               the feedback mail
+//   "promotionUrl"        "https://lettrovia.example.com"              the promoted game, from the main menu
 //   "googleWebClientIdProd" "quillora-prod.apps.example.com"           the Google sign-in client in "prod"
 //   "googleWebClientIdDev"  "quillora-dev.apps.example.com"            the Google sign-in client elsewhere
 //
@@ -44,6 +45,7 @@ public:
         std::string AppInviteUrl = "https://quillora.example.com/invite";
         std::string PrivacyPolicyUrl = "https://quillora.example.com/privacy";
         std::string SupportAddress = "support@quillora.example.com";
+        std::string PromotionUrl = "https://lettrovia.example.com";
         std::string GoogleWebClientIdProd = "quillora-prod.apps.example.com";
         std::string GoogleWebClientIdDev = "quillora-dev.apps.example.com";
 
