@@ -20,6 +20,7 @@ protected:
         StartupTest::SetUp();
         uid = MakeReturningGuest();
         Config::SetSignInMode(quillora::Constants::SignInModes::Guest);
+        Config::SetAdContentRating("G");  // no age gate over the menu
         StartApp();
         ASSERT_TRUE(RunUntilScene(Scene::MainMenu));
     }

@@ -71,7 +71,7 @@ TEST_F(LinksAndTapsTest, ALinksPairsBecomePendingNavigationAndTheSceneThatTakesT
     const char* none = "mp=- solo=- party=- friend=- soloTap=-/- partyTap=- force=- source=-";
     const Case cases[] = {
         {"MainMenu", false, "https://q.example/join?roomCode=AB12",
-         "mp=AB12 solo=- party=- friend=- soloTap=-/- partyTap=- force=- source=roomCode", "GamePlay"},
+         "mp=- solo=- party=- friend=- soloTap=-/- partyTap=- force=- source=roomCode", "GamePlay"},
         {"MainMenu", false, "https://q.example/async?roomCode=S1",
          "mp=- solo=S1 party=- friend=- soloTap=-/- partyTap=- force=- source=roomCode", "GamePlaySolo"},
         {"MainMenu", false, "https://q.example/party?roomCode=P1",
@@ -80,9 +80,9 @@ TEST_F(LinksAndTapsTest, ALinksPairsBecomePendingNavigationAndTheSceneThatTakesT
          "mp=- solo=X party=- friend=- soloTap=-/- partyTap=- force=- source=roomCode", "GamePlaySolo"},
         // Trimmed pairs; the pair that comes last sets the install source.
         {"MainMenu", false, "https://q.example/j?roomCode= AB12 &source= ad ",
-         "mp=AB12 solo=- party=- friend=- soloTap=-/- partyTap=- force=- source=ad", "GamePlay"},
+         "mp=- solo=- party=- friend=- soloTap=-/- partyTap=- force=- source=ad", "GamePlay"},
         {"MainMenu", false, "https://q.example/j?source=ad&roomCode=AB12",
-         "mp=AB12 solo=- party=- friend=- soloTap=-/- partyTap=- force=- source=roomCode", "GamePlay"},
+         "mp=- solo=- party=- friend=- soloTap=-/- partyTap=- force=- source=roomCode", "GamePlay"},
         {"Profile", false, "https://q.example/i?type=invite&uid=friend-9",
          "mp=- solo=- party=- friend=friend-9 soloTap=-/- partyTap=- force=- source=friendInvite", "MainMenu"},
         {"Profile", false, "https://q.example/i?type=invite", none, "Profile"},
@@ -185,10 +185,11 @@ TEST_F(LinksAndTapsTest, ATappedPushMessagesExtrasRouteAndAreRemovedOnlyAfterASo
          "GamePlayParty", false},
         {"Login", "async", "enterRoom", "mp=- solo=- party=- friend=- soloTap=enterRoom/r1 partyTap=- force=- source=-",
          "Login", false},
-        {"MainMenu", "", "goProfile", "mp=- solo=- party=- friend=- soloTap=-/- partyTap=- force=Profile source=-",
-         "MainMenu", true},
-        {"MainMenu", "", "goVipPass", "mp=- solo=- party=- friend=- soloTap=-/- partyTap=- force=VipPass source=-",
-         "MainMenu", true},
+        // The main menu takes the forced scene at once.
+        {"MainMenu", "", "goProfile", "mp=- solo=- party=- friend=- soloTap=-/- partyTap=- force=- source=-",
+         "Profile", true},
+        {"MainMenu", "", "goVipPass", "mp=- solo=- party=- friend=- soloTap=-/- partyTap=- force=- source=-",
+         "VipPass", true},
         // Only the game's own destinations are opened by a notification.
         {"MainMenu", "", "goInit", "mp=- solo=- party=- friend=- soloTap=-/- partyTap=- force=- source=-", "MainMenu", true},
         {"MainMenu", "", "goBannedDevice", "mp=- solo=- party=- friend=- soloTap=-/- partyTap=- force=- source=-",
