@@ -4,8 +4,41 @@
 
 namespace backend {
 
+namespace {
+
+// A drawing nests a few levels (document, stroke, points, point); the replaying client refuses documents deeper
+// than this, so the server never stores one, nor builds its tree.
+constexpr int MaxDepth = 64;
+
+bool WithinDepth(std::string_view text)
+{
+    int depth = 0;
+    bool inText = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inText) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MaxDepth)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 engine::Result<engine::Json> CheckDrawingDocument(std::string_view text)
 {
+    if (!WithinDepth(text))
+        return engine::Fail("The drawing nests too deeply");
     auto parsed = engine::ParseJson(text);
     if (!parsed)
         return engine::Fail("The drawing is not JSON");

@@ -340,6 +340,8 @@ TEST_F(SoloRoomsTest, RefusalsChangeNothing)
          with("drawingJson", R"({"a":1})"), 2},
         {"a drawing without strokes", "bob", priv, "drawingDone", DrawingBody("bob", privWord),
          with("drawingJson", R"([{"_canvas":"#000000"}])"), 2},
+        {"a drawing nested too deeply", "bob", priv, "drawingDone", DrawingBody("bob", privWord),
+         with("drawingJson", "[{\"points\":" + std::string(100, '[') + std::string(100, ']') + "}]"), 2},
         {"a stroke that is no object", "bob", priv, "drawingDone", DrawingBody("bob", privWord),
          with("drawingJson", R"(["[1,2]"])"), 2},
         {"a picture that is no PNG", "bob", priv, "drawingDone", DrawingBody("bob", privWord),
