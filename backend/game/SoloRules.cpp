@@ -578,6 +578,7 @@ SoloRules::Outcome SoloRules::GuessOutcome(Room& room, const std::string& uid, b
     Outcome outcome;
     Json& update = outcome.rule.update;
     Json streak = StreakOf(room.info);
+    outcome.streakMoved = true;
     if (right) {
         const int64_t expiry = streak["expiryTime"].get<int64_t>();
         const int64_t count = expiry == 0 || nowSeconds < expiry ? streak["count"].get<int64_t>() : 0;
@@ -844,7 +845,8 @@ ApiResult SoloRules::Apply(Outcome outcome)
     if (!outcome.botTurnRoom.empty() && onBotTurn)
         onBotTurn(outcome.botTurnRoom);
     // A new streak end may come before the one the timer waits for.
-    Sweep();
+    if (outcome.streakMoved)
+        Sweep();
     return outcome.rule.result;
 }
 

@@ -49,6 +49,7 @@ public:
         std::vector<std::pair<std::string, std::string>> storage;  // object path -> bytes, written first
         std::vector<Push> pushes;
         std::string botTurnRoom;  // a room whose turn has passed to a bot
+        bool streakMoved = false;  // a streak's end changed: the streak timer looks again
     };
 
     SoloRules(BackendContext& context, BotRoster roster);
