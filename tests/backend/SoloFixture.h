@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/backend/ApiFixture.h"
+#include "tests/backend/support/RawClient.h"
 
 #include <httplib.h>
 
@@ -125,6 +126,24 @@ protected:
     size_t Pushed(const std::string& token)
     {
         return OnStrand([&] { return push->HeldFor(token); });
+    }
+
+    // The messages held for the device, read from its stream as the device would: {"data", "notification"}.
+    std::vector<engine::Json> Messages(const std::string& token, size_t count)
+    {
+        std::vector<engine::Json> messages;
+        RawClient stream(http->Port());
+        stream.Write(StreamRequest("/push/v1/stream?token=" + token));
+        constexpr std::string_view head = "event: message\ndata: ";
+        while (messages.size() < count && stream.ReadUntil(head) && stream.ReadUntil("\n\n")) {
+            const std::string text = stream.Received();
+            const size_t start = text.find(head) + head.size();
+            const size_t end = text.find("\n\n", start);
+            stream.Consume(text.substr(0, end + 2));
+            auto parsed = engine::ParseJson(text.substr(start, end - start));
+            messages.push_back(parsed ? parsed.value() : engine::Json());
+        }
+        return messages;
     }
 
     // The bot acts on the strand's timers: wait for it, bounded in real time.

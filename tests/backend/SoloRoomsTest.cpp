@@ -257,6 +257,15 @@ TEST_F(SoloRoomsTest, TurnsWriteTheRoomBothLobbiesAndPushTheNextPlayer)
     EXPECT_TRUE(Info(room, "pendingDrawRewardV2").is_null());
     EXPECT_EQ(Pushed(bobPush), 2u);  // ann's drawing and her give-up
     EXPECT_EQ(Entry("ann", room, "private")["sortingKeyMyTurn"], 10'000'000'000'000 - (Start + 30000));
+
+    // Each push opens the room it names.
+    const auto messages = Messages(bobPush, 2);
+    ASSERT_EQ(messages.size(), 2u);
+    const char* bodies[] = {"Player ann sent you a drawing!", "Ann could not guess your drawing"};
+    for (size_t i = 0; i < messages.size(); ++i) {
+        EXPECT_EQ(Tree(messages[i]["data"]), (Tree{{"action", "enterRoom"}, {"roomType", "async"}, {"roomId", room}}));
+        EXPECT_EQ(messages[i]["notification"]["body"], bodies[i]);
+    }
 }
 
 TEST_F(SoloRoomsTest, StreaksGrowBeforeTheirEndAndTheTimerEndsThem)
