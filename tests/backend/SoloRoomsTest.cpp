@@ -164,6 +164,14 @@ TEST_F(SoloRoomsTest, PrivateRoomsOpenByCodeAndTheTurnWaitsForTheFriend)
                              {{"uid", "cat"}, {"displayName", "Cat"}, {"avatarUrl", "10"}, {"opponentId", "ann"}});
     EXPECT_EQ(again.success(), 10);
     EXPECT_EQ(again.data()["roomId"], second);
+
+    // An own word in a private room arrives upper-cased; the drawing names it as it was typed.
+    ASSERT_EQ(RoomCall("ann", second, "selectWord", {{"wordToGuess", "KOALA"}, {"isCustomWord", true}, {"selectedWordPos", -1}})
+                  .success(),
+              0);
+    EXPECT_EQ(Info(second, "wordToGuess"), "KOALA");
+    EXPECT_EQ(SubmitDrawing("ann", second, "Koala").success(), 0);
+    EXPECT_EQ(Info(second, "currentPlayer"), "cat");
 }
 
 // One room between two people, turn by turn: what each request writes, the lobby's sort keys, the pushes.
