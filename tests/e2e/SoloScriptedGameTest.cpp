@@ -104,6 +104,19 @@ protected:
                          {"publicGamesPlayed", 0}});
     }
 
+    // Ann and Bob sign up, Ann opens a private game with Bob and draws its first turn.
+    static void PrivateGameDrawn(ScriptedPeer& ann, ScriptedPeer& bob, std::string& room, std::string& word)
+    {
+        ASSERT_TRUE(ann.SignUpAndRegister("Ann"));
+        ASSERT_TRUE(bob.SignUpAndRegister("Bob"));
+        const ScriptedPeer::Reply created = ann.Api("asyncRooms", ann.Uid(), "createPrivate",
+                                                    {{"uid", ann.Uid()}, {"displayName", "Ann"}, {"avatarUrl", "10"},
+                                                     {"opponentId", bob.Uid()}});
+        ASSERT_EQ(created.success(), 0) << created.body;
+        room = created.data()["roomId"].get<std::string>();
+        word = Draw(ann, room);
+    }
+
     static bool MyTurnTo(ScriptedPeer& peer, const std::string& room, const char* action)
     {
         const Json info = Info(peer, room);
@@ -197,14 +210,8 @@ TEST_F(SoloScriptedGameTest, TwoPlayersPlayAPrivateGameByRoomCode)
 TEST_F(SoloScriptedGameTest, AGameGoesOnAfterTheBackendRestarts)
 {
     ScriptedPeer ann(base), bob(base);
-    ASSERT_TRUE(ann.SignUpAndRegister("Ann"));
-    ASSERT_TRUE(bob.SignUpAndRegister("Bob"));
-    const ScriptedPeer::Reply created = ann.Api("asyncRooms", ann.Uid(), "createPrivate",
-                                                {{"uid", ann.Uid()}, {"displayName", "Ann"}, {"avatarUrl", "10"},
-                                                 {"opponentId", bob.Uid()}});
-    ASSERT_EQ(created.success(), 0) << created.body;
-    const std::string room = created.data()["roomId"].get<std::string>();
-    const std::string word = Draw(ann, room);
+    std::string room, word;
+    ASSERT_NO_FATAL_FAILURE(PrivateGameDrawn(ann, bob, room, word));
     const Json before = Info(ann, room);
     const std::string drawingId =
         ann.DbGet("asyncPlay/rooms/" + room + "/lastDrawingData/" + ann.Uid() + "/drawingId").get<std::string>();
@@ -250,14 +257,8 @@ TEST_F(SoloScriptedGameTest, AGameGoesOnAfterTheBackendProcessIsKilled)
     const std::string childBase = "http://127.0.0.1:" + std::to_string(port);
 
     ScriptedPeer ann(childBase), bob(childBase);
-    ASSERT_TRUE(ann.SignUpAndRegister("Ann"));
-    ASSERT_TRUE(bob.SignUpAndRegister("Bob"));
-    const ScriptedPeer::Reply created = ann.Api("asyncRooms", ann.Uid(), "createPrivate",
-                                                {{"uid", ann.Uid()}, {"displayName", "Ann"}, {"avatarUrl", "10"},
-                                                 {"opponentId", bob.Uid()}});
-    ASSERT_EQ(created.success(), 0) << created.body;
-    const std::string room = created.data()["roomId"].get<std::string>();
-    const std::string word = Draw(ann, room);
+    std::string room, word;
+    ASSERT_NO_FATAL_FAILURE(PrivateGameDrawn(ann, bob, room, word));
     const Json before = Info(ann, room);
 
     kill(child, SIGKILL);
