@@ -1,0 +1,161 @@
+#include "tests/support/BackendApp.h"
+
+#include "backend/db/DbServer.h"
+#include "backend/server/HttpServer.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/json/JsonView.h"
+#include "engine/ui/InputField.h"
+#include "game/account/AdsManager.h"
+#include "game/account/CommonCloudApis.h"
+#include "game/account/FirebaseLogin.h"
+#include "game/account/TurnsMetadata.h"
+#include "game/account/UserDetails.h"
+#include "game/foundation/Config.h"
+#include "game/foundation/Constants.h"
+#include "game/foundation/Globals.h"
+#include "game/foundation/UtilsDevice.h"
+#include "game/foundation/UtilsRest.h"
+#include "game/foundation/UtilsScenes.h"
+#include "game/menus/JoinRoomWithCode.h"
+#include "game/menus/VipUsers.h"
+#include "game/scenes/AppShellRoot.h"
+#include "game/scenes/MainMenuScene.h"
+#include "services/Services.h"
+#include "services/auth/Auth.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using quillora::Config;
+using quillora::Globals;
+namespace Scene = quillora::Constants::SceneName;
+
+class Caller : public engine::Component {};
+
+// A registered guest on the main menu against the backend over loopback: the rewarded ad of the footer, a turn
+// pack bought with coins, and a room code the server looks up.
+class MenuAdsTurnsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Globals::Reset();
+        quillora::VipUsers::Reset();
+        quillora::TurnsMetadata::Reset();
+        quillora::Utils::ResetCachedDeviceIdentifier();
+        harness = std::make_unique<testsupport::BackendApp>();
+        engine::SceneManager::Register("E2eBoot", [this](engine::Scene& scene) {
+            quillora::scenes::BuildAppShellRoot(scene);
+            auto& account = scene.CreateRoot("Account");
+            account.AddComponent<quillora::FirebaseLogin>();
+            account.AddComponent<quillora::UserDetails>();
+            account.AddComponent<quillora::CommonCloudApis>();
+            caller = &account.AddComponent<Caller>();
+        });
+        engine::SceneManager::Register(Scene::MainMenu, quillora::scenes::BuildMainMenuScene);
+        for (const std::string& name : {Scene::GamePlay, Scene::GamePlaySolo, Scene::GamePlayParty})
+            engine::SceneManager::Register(name, [](engine::Scene& scene) { scene.CreateRoot("StandIn"); });
+        App().LoadScene("E2eBoot");
+        uid = RegisterGuest("Guest 2002");
+        Config::SetIsRegisteredUser(true);
+        Config::SetAdContentRating("G");
+        // The backend's seed metadata, as the metadata load would give it.
+        quillora::TurnsMetadata::MaxCount = 5;
+        quillora::TurnsMetadata::Pack1Count = 3;
+        quillora::TurnsMetadata::Pack1Cost = 100;
+        ASSERT_TRUE(harness->RunUntil([] { return Globals::IsUserInfoAvailable; }, 10, "the user record"));
+        App().LoadScene(Scene::MainMenu);
+        App().RunFrames(2);
+    }
+    void TearDown() override
+    {
+        harness.reset();
+        quillora::VipUsers::Reset();
+        Globals::Reset();
+    }
+
+    testsupport::TestApp& App() { return harness->App(); }
+
+    std::string RegisterGuest(const std::string& name)
+    {
+        auto signedIn = services::Services::Auth().SignInAnonymously({});
+        EXPECT_TRUE(harness->RunUntil([&] { return signedIn.IsDone() && !Globals::SignInToken.empty(); }, 10,
+                                      "the guest sign-in"));
+        const std::string id = signedIn.GetValue().uid;
+        Config::SetUid(id);
+        engine::Json body = {{"uid", id},         {"displayName", name}, {"avatarUrl", "10"},
+                             {"signInMode", "guest"}, {"socialLoginId", ""},
+                             {"deviceId", quillora::Utils::GetDeviceIdentifier()}};
+        std::vector<std::string> replies;
+        caller->StartRoutine(quillora::Utils::SendPostRequest(
+            quillora::Constants::Cloud::CloudUrl() + "/user/register", body,
+            [&](const std::string& reply) { replies.push_back(reply); }, 1));
+        EXPECT_TRUE(harness->RunUntil([&] { return !replies.empty(); }, 10, "the register reply"));
+        return id;
+    }
+
+    void ServerSet(const std::string& path, engine::Json value)
+    {
+        harness->Server().Context().http.Post([this, path, value] {
+            (void)harness->Server().Context().db.ServerSet(path, value);
+        });
+    }
+
+    std::unique_ptr<testsupport::BackendApp> harness;
+    Caller* caller = nullptr;
+    std::string uid;
+};
+
+TEST_F(MenuAdsTurnsTest, TheFootersRewardedAdIsPaidByTheServerAndOffersTheNextReward)
+{
+    ServerSet("users/" + uid + "/nextAdReward", engine::Json{{"coins", 25}});
+    ASSERT_TRUE(harness->RunUntil([] { return Globals::MyUser.NextAdRewardItemCount == 25; }, 10, "the offer"));
+    ASSERT_TRUE(harness->RunUntil([] { return quillora::AdsManager::Instance()->IsRewardedAdAvailable(); }, 10,
+                                  "a rewarded ad"));
+    EXPECT_EQ(App().TextOf("TextCurrentRewardCount"), "Get 25");
+    const int coinsBefore = Globals::MyUser.Coins;
+
+    App().Click("BtnWatchRewardedAd");
+    ASSERT_TRUE(harness->RunUntil([] { return Globals::IsAdWatchedInThisSession; }, 10, "the reward"));
+    ASSERT_TRUE(harness->RunUntil([&] { return App().TextOf("TextRewardAmount") == "25"; }, 10,
+                                  "the got-reward popup"));
+    ASSERT_TRUE(harness->RunUntil([&] { return Globals::MyUser.Coins == coinsBefore + 25; }, 10, "the coins"));
+    // The next offer comes from the reply and the record alike, and the button shows it.
+    ASSERT_TRUE(Globals::MyUser.NextAdRewardItemType.has_value());
+    EXPECT_EQ(App().TextOf("TextCurrentRewardCount"), "Get " + std::to_string(Globals::MyUser.NextAdRewardItemCount));
+}
+
+TEST_F(MenuAdsTurnsTest, ATurnPackIsBoughtWithCoins)
+{
+    ServerSet("users/" + uid + "/coins", 500);
+    ServerSet("users/" + uid + "/turns", engine::Json{{"count", 2}, {"nextRefillTime", 0}, {"isInfinite", false}});
+    ASSERT_TRUE(harness->RunUntil(
+        [] { return Globals::MyUser.Coins == 500 && Globals::MyUser.Turns.Count == 2; }, 10, "the balances"));
+    App().Click("BtnTurns");
+    App().RunFrames(1);
+    App().Click("BtnBuyPack1");
+    ASSERT_TRUE(harness->RunUntil(
+        [] { return Globals::MyUser.Turns.Count == 5 && Globals::MyUser.Coins == 400; }, 10, "the bought turns"));
+}
+
+TEST_F(MenuAdsTurnsTest, ARoomCodeIsLookedUpByTheServer)
+{
+    ServerSet("server/roomCodes/Z12345", engine::Json{{"gameMode", "async"}});
+    App().Click("BtnJoinWithCode");
+    App().RunFrames(1);
+    engine::GameObject::Find("PopupJoinWithCode")
+        ->GetComponent<quillora::JoinRoomWithCode>()
+        ->InputRoomCode->SetText("Z12345");
+    App().Click("BtnJoin");
+    ASSERT_TRUE(harness->RunUntil([] { return quillora::Utils::GetCurrentSceneName() == Scene::GamePlaySolo; }, 10,
+                                  "the solo scene"));
+    EXPECT_EQ(Globals::SoloRoomDetails.DeepLinkRoomCode, "Z12345");
+}
+
+} // namespace
