@@ -7,6 +7,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/AnimatedText.h"
+#include "game/foundation/AutoRotate.h"
+#include "game/foundation/LoadingText.h"
 #include "game/foundation/SoundManager.h"
 #include "game/foundation/ToggleButton.h"
 #include "game/foundation/TurnStatus.h"
@@ -179,6 +181,27 @@ TEST_F(WidgetsTest, TheRewardedAdButtonOffersTheNextRewardAndCopiesItBeforeTheAd
     EXPECT_EQ(Globals::MyUser.PrevAdRewardItemCount, 7);
     EXPECT_FALSE(Globals::IsAdForRevealingLetters);
     EXPECT_EQ(CountCalls("rewarded.Show"), 1);
+}
+
+TEST_F(WidgetsTest, TheLoadingLabelCountsItsDotsAndTheSpinnerTurns)
+{
+    auto& panel = Root("Loading");
+    auto& label = panel.AddComponent<LoadingText>();
+    label.TextLoading = AddLabel(panel, "TextLoading", "");
+    panel.SetActive(false);
+    panel.SetActive(true);
+    std::vector<std::string> shown;
+    for (int step = 0; step < 6; ++step) {
+        app->RunFrames(1);
+        shown.push_back(label.TextLoading->text());
+        app->Advance(LoadingText::kStepSecs - testsupport::TestApp::kFrame);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Loading", "Loading.", "Loading..", "Loading...", "Loading",
+                                               "Loading."}));
+
+    auto& spinner = Root("Spinner").AddComponent<AutoRotate>();
+    app->Advance(1.5);
+    EXPECT_NEAR(spinner.gameObject().transform().eulerZ, 15, 0.3f) << "10 degrees a second";
 }
 
 } // namespace
