@@ -106,21 +106,8 @@ protected:
     // The client's guest signed in and registered, its record arrived.
     void SignInAndRegister()
     {
-        auto signedIn = services::Services::Auth().SignInAnonymously({});
-        ASSERT_TRUE(harness->RunUntil([&] { return signedIn.IsDone() && !Globals::SignInToken.empty(); }, 10,
-                                      "the guest sign-in"));
-        ASSERT_TRUE(signedIn.IsCompleted()) << signedIn.Error();
-        const std::string uid = signedIn.GetValue().uid;
-        Config::SetUid(uid);
-        std::vector<std::string> replies;
-        caller->StartRoutine(quillora::Utils::SendPostRequest(
-            quillora::Constants::Cloud::CloudUrl() + "/user/register",
-            Json{{"uid", uid}, {"displayName", "Guest 7"}, {"avatarUrl", "11"}, {"signInMode", "guest"},
-                 {"socialLoginId", ""}, {"deviceId", quillora::Utils::GetDeviceIdentifier()}},
-            [&](const std::string& reply) { replies.push_back(reply); }, 1));
-        ASSERT_TRUE(harness->RunUntil([&] { return !replies.empty(); }, 10, "the register reply"));
-        Config::SetIsRegisteredUser(true);
-        ASSERT_TRUE(harness->RunUntil([] { return Globals::IsUserInfoAvailable; }, 10, "the user record"));
+        ASSERT_FALSE(harness->RegisterGuest(*caller, "Guest 7", "11").empty());
+        ASSERT_TRUE(harness->AwaitUserRecord());
     }
 
     // The reply of one client call, parsed.
