@@ -8,6 +8,8 @@
 #include "engine/ui/Text.h"
 #include "game/foundation/AnimatedText.h"
 #include "game/foundation/AutoRotate.h"
+#include "game/foundation/FlyingReward.h"
+#include "game/foundation/FlyingToastMessage.h"
 #include "game/foundation/LoadingText.h"
 #include "game/foundation/SoundManager.h"
 #include "game/foundation/ToggleButton.h"
@@ -181,6 +183,43 @@ TEST_F(WidgetsTest, TheRewardedAdButtonOffersTheNextRewardAndCopiesItBeforeTheAd
     EXPECT_EQ(Globals::MyUser.PrevAdRewardItemCount, 7);
     EXPECT_FALSE(Globals::IsAdForRevealingLetters);
     EXPECT_EQ(CountCalls("rewarded.Show"), 1);
+}
+
+TEST_F(WidgetsTest, FlyingMessagesGrowRiseAndGoAndOnlyALikeIsTinted)
+{
+    const engine::Color templateColor{0.2f, 0.2f, 0.2f, 1};
+    const struct {
+        const char* what;
+        int type;  // -1: a flying reward
+        bool tinted;
+    } cases[] = {{"a reward", -1, false}, {"a generic toast", FlyingToastMessage::Generic, false},
+                 {"a liked drawing", FlyingToastMessage::DrawingLiked, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& object = Root(std::string("Flying") + c.what);
+        engine::Text& text = AddLabel(object, "TextFlying", "");
+        engine::Image& background = scenes::Widgets::AddImage(object, templateColor);
+        if (c.type < 0) {
+            auto& reward = object.AddComponent<FlyingReward>();
+            reward.TextRewardAmount = text;
+            reward.Show("+25");
+            EXPECT_EQ(text.text(), "+25");
+        } else {
+            auto& toast = object.AddComponent<FlyingToastMessage>();
+            toast.TextMessage = text;
+            toast.ImageBackground = background;
+            toast.Show(engine::Json{{"message", "Ann liked your drawing"}, {"type", c.type}});
+            EXPECT_EQ(text.text(), "Ann liked your drawing");
+            EXPECT_EQ(background.color == toast.ColorDrawingLiked, c.tinted);
+            EXPECT_EQ(background.color == templateColor, !c.tinted);
+        }
+        EXPECT_EQ(object.transform().localScale.x, 0) << "it starts from nothing";
+        engine::Ref<engine::GameObject> ref(&object);
+        app->Advance(0.6);
+        EXPECT_FLOAT_EQ(object.transform().localScale.x, 1);
+        app->Advance(4.5);
+        EXPECT_FALSE(ref) << "gone when the rise ends";
+    }
 }
 
 TEST_F(WidgetsTest, TheLoadingLabelCountsItsDotsAndTheSpinnerTurns)
