@@ -6,8 +6,10 @@
 #include "engine/gfx/TextLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/drawing/EmojisMapping.h"
 #include "game/foundation/AnimatedText.h"
 #include "game/foundation/AutoRotate.h"
+#include "game/foundation/FlyingEmoji.h"
 #include "game/foundation/FlyingReward.h"
 #include "game/foundation/FlyingToastMessage.h"
 #include "game/foundation/LoadingText.h"
@@ -219,6 +221,40 @@ TEST_F(WidgetsTest, FlyingMessagesGrowRiseAndGoAndOnlyALikeIsTinted)
         EXPECT_FLOAT_EQ(object.transform().localScale.x, 1);
         app->Advance(4.5);
         EXPECT_FALSE(ref) << "gone when the rise ends";
+    }
+}
+
+TEST_F(WidgetsTest, AFlyingEmojiShowsItsPictureAtItsWidthOrLogsAnUnknownId)
+{
+    auto& mapping = Root("EmojisMapping").AddComponent<EmojisMapping>();
+    mapping.PrefabEmojisTier0 = {[](engine::GameObject& parent) -> engine::GameObject& {
+        return scenes::Widgets::Panel(parent, "Emoji0", {0.5f, 0.5f}, {0, 0}, {10, 10});
+    }};
+    const struct {
+        int id;
+        bool known;
+    } cases[] = {{0, true}, {7, false}, {-1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto& canvas = Root("EmojiCanvas" + std::to_string(c.id));
+        engine::GameObject& object = scenes::Widgets::Panel(canvas, "FlyingEmoji", {0.5f, 0.5f}, {0, 0}, {150, 150});
+        auto& emoji = object.AddComponent<FlyingEmoji>();
+        const float startY = object.transform().localPosition().y;
+        engine::Ref<engine::GameObject> ref(&object);
+        emoji.Show(c.id);
+        app->Advance(1);
+        if (!c.known) {
+            EXPECT_TRUE(LogHas("Invalid emoji id: " + std::to_string(c.id)));
+            EXPECT_EQ(object.transform().localPosition().y, startY) << "no motion";
+            EXPECT_TRUE(object.children().empty());
+            continue;
+        }
+        ASSERT_EQ(object.children().size(), 1u);
+        EXPECT_FLOAT_EQ(object.children()[0]->transform().rect().width, 150);
+        EXPECT_FLOAT_EQ(object.children()[0]->transform().rect().height, 150);
+        EXPECT_GT(object.transform().localPosition().y, startY);
+        app->Advance(4.2);
+        EXPECT_FALSE(ref);
     }
 }
 
