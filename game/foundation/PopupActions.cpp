@@ -9,6 +9,7 @@
 #include "game/foundation/UtilsAnalytics.h"
 #include "game/foundation/UtilsDevice.h"
 #include "game/foundation/UtilsScenes.h"
+#include "game/modes/solo/SoloDrawingPhaseHandler.h"
 #include "game/modes/solo/SoloGamePlayHandler.h"
 
 #include <map>
@@ -49,6 +50,10 @@ std::map<Type, Row> BuildTable()
         // LocalNotificationsManager::AskPerm(false) goes here, before the reload, with the notifications code.
         Utils::ReloadCurrentScene();
     });
+    rows[Type::DrawingSubmitting] = Primary([](const Data&) {
+        if (auto* drawing = SoloDrawingPhaseHandler::Instance())
+            drawing->SubmitDrawing();
+    });
     rows[Type::DrawingSubmittedFailed] = {};
     rows[Type::DeleteSoloDrawing] = Primary([](const Data&) {
         if (SoundManager* sound = SoundManager::Instance())
@@ -85,7 +90,6 @@ std::map<Type, Row> BuildTable()
     //   KickUser                  RoomManager::RemoveUser(data)
     //   ConfirmItemPurchase       ShopHandler::CallBuyItemsPackApi(item, packName), from the JSON text in data
     //   MaintenanceBreak          GameState::RecheckGameState()
-    //   DrawingSubmitting         SoloDrawingPhaseHandler::SubmitDrawing()
     //   DeleteAccount             SettingsHandler::DeleteAccount()
     //   ConfirmAvatarPurchase     ProfileHandler::CallBuyAvatarApi(avatarId), from the JSON text in data
     //   SignOut                   SettingsHandler::PerformSignOut()
