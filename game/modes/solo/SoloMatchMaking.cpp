@@ -12,6 +12,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Tween.h"
 
+#include <utility>
+
 namespace quillora {
 
 void SoloMatchMaking::OnEnable()
@@ -33,10 +35,12 @@ void SoloMatchMaking::OnEnable()
         SoloHooks::AnimateNameText(TextDisplayNameUser1);
     if (room.OpponentUid && SoloHooks::IsCachedVipActive(*room.OpponentUid))
         SoloHooks::AnimateNameText(TextDisplayNameUser2);
-    if (GoUser1)
-        engine::Tween::MoveX(GoUser1, -kUserX, 1);
-    if (GoUser2)
-        engine::Tween::MoveX(GoUser2, kUserX, 1);
+    for (const auto& [user, x] : {std::pair{GoUser1, -kUserX}, std::pair{GoUser2, kUserX}}) {
+        if (!user)
+            continue;
+        const engine::Vec3 at = user->transform().localPosition();
+        engine::Tween::LocalMove(user, {x, at.y, at.z}, 1);
+    }
     if (GoImageVs) {
         GoImageVs->transform().localScale = {0, 0, 0};
         engine::Tween::Scale(GoImageVs, 1, 1);

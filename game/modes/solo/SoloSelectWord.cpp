@@ -30,6 +30,12 @@ using SoloScreen::ShowLoading;
 using SoloScreen::Toast;
 using SoloScreen::ClickSound;
 
+// Tweens to local (x, y), keeping z.
+engine::TweenHandle LocalMoveTo(const engine::Ref<engine::GameObject>& object, float x, float y, float seconds)
+{
+    const engine::Vec3 at = object->transform().localPosition();
+    return engine::Tween::LocalMove(object, {x, y, at.z}, seconds);
+}
 void SetLocalX(const engine::Ref<engine::GameObject>& object, float x, float y)
 {
     if (!object)
@@ -102,7 +108,7 @@ void SoloSelectWord::SlideInWords(float first, float step)
     for (int slot = 1; slot <= 3; ++slot) {
         if (!GoWordButtons[slot])
             continue;
-        auto tween = engine::Tween::MoveX(GoWordButtons[slot], 0, first + step * static_cast<float>(slot - 1));
+        auto tween = LocalMoveTo(GoWordButtons[slot], 0, RestingY(slot), first + step * static_cast<float>(slot - 1));
         if (slot == 3 && GoContainerActionButtons) {
             engine::Ref<engine::GameObject> actions = GoContainerActionButtons;
             tween.OnComplete([actions] { engine::Tween::Scale(actions, 1, 0.5f); });
@@ -159,7 +165,7 @@ void SoloSelectWord::BtnGetNewWordsClicked()
     for (int slot = 1; slot <= 3; ++slot) {
         if (!GoWordButtons[slot])
             continue;
-        auto tween = engine::Tween::MoveX(GoWordButtons[slot], kOffRightX, 0.3f * static_cast<float>(slot));
+        auto tween = LocalMoveTo(GoWordButtons[slot], kOffRightX, RestingY(slot), 0.3f * static_cast<float>(slot));
         if (slot == 3)
             tween.OnComplete([this] {
                 for (int s = 1; s <= 3; ++s)
@@ -167,7 +173,7 @@ void SoloSelectWord::BtnGetNewWordsClicked()
                 ShowPage();
                 for (int s = 1; s <= 3; ++s)
                     if (GoWordButtons[s])
-                        engine::Tween::MoveX(GoWordButtons[s], 0, 0.2f + 0.3f * static_cast<float>(s - 1));
+                        LocalMoveTo(GoWordButtons[s], 0, RestingY(s), 0.2f + 0.3f * static_cast<float>(s - 1));
             });
     }
 }
@@ -196,7 +202,7 @@ void SoloSelectWord::ConfirmWordSelected()
             continue;
         }
         if (slot != 2)
-            engine::Tween::MoveY(button, word2Y, 0.5f);
+            LocalMoveTo(button, button->transform().localPosition().x, word2Y, 0.5f);
         engine::Tween::Scale(button, kChosenScale, 0.8f).OnComplete([this] {
             if (isApiCallInProgress)
                 ShowLoading(true);
