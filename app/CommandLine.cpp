@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <string_view>
 
 namespace quillora {
@@ -42,6 +45,20 @@ bool ParseArea(std::string_view text, engine::RectInt& area)
     return area.width > 0 && area.height > 0;
 }
 
+// "http://" or "https://" and a host, with nothing after the port but slashes.
+bool IsServerUrl(std::string_view url)
+{
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (!url.starts_with(scheme))
+            continue;
+        std::string_view rest = url.substr(scheme.size());
+        while (rest.ends_with('/'))
+            rest.remove_suffix(1);
+        return !rest.empty() && rest.find_first_of("/?#@ ") == std::string_view::npos;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string CommandLine::DefaultDataDir()
@@ -64,12 +81,14 @@ std::string CommandLine::Usage()
            "  --window WxH        window size in pixels (default 540x960)\n"
            "  --screen WxH        logical screen size in pixels (default 1080x1920)\n"
            "  --dpi N             screen density (default 420)\n"
-           "  --scene NAME        the scene to open first\n"
+           "  --scene NAME        the scene to open first (default: Init, the start-up screen)\n"
            "  --tz ZONE           time zone as +HH:MM, -HH:MM or UTC (default: the system zone)\n"
            "  --seed N            seed of the random sources (default: from the clock)\n"
            "  --safe-area X,Y,W,H the screen's safe area in pixels from the bottom-left (default: all of it)\n"
            "  --link URL          an incoming link, as if it had opened the app\n"
            "  --extra KEY=VALUE   a string extra of the launch request (repeatable)\n"
+           "  --backend URL       play against a running quillora-backend at URL (http://HOST:PORT) instead of\n"
+           "                      the one started inside the game\n"
            "  --help              this text\n";
 }
 
@@ -77,6 +96,7 @@ engine::Result<CommandLine> CommandLine::Parse(int argc, char** argv)
 {
     CommandLine cl;
     cl.dataDir = DefaultDataDir();
+    bool dataDirGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&](std::string_view& out) -> bool {
@@ -92,7 +112,7 @@ engine::Result<CommandLine> CommandLine::Parse(int argc, char** argv)
             cl.headless = true;
         } else if (arg == "--seconds") {
             double s = 0;
-            if (!value(v) || !ParseNumber(v, s) || s < 0)
+            if (!value(v) || !ParseNumber(v, s) || !std::isfinite(s) || s < 0)
                 return engine::Fail("--seconds needs a number of seconds");
             cl.seconds = s;
         } else if (arg == "--frames") {
@@ -108,6 +128,7 @@ engine::Result<CommandLine> CommandLine::Parse(int argc, char** argv)
             if (!value(v) || v.empty())
                 return engine::Fail("--data-dir needs a folder");
             cl.dataDir = v;
+            dataDirGiven = true;
         } else if (arg == "--window") {
             if (!value(v) || !ParseSize(v, cl.windowWidth, cl.windowHeight))
                 return engine::Fail("--window needs WIDTHxHEIGHT, e.g. 540x960");
@@ -115,8 +136,9 @@ engine::Result<CommandLine> CommandLine::Parse(int argc, char** argv)
             if (!value(v) || !ParseSize(v, cl.screenWidth, cl.screenHeight))
                 return engine::Fail("--screen needs WIDTHxHEIGHT, e.g. 1080x1920");
         } else if (arg == "--dpi") {
-            if (!value(v) || !ParseNumber(v, cl.dpi) || cl.dpi <= 0)
-                return engine::Fail("--dpi needs a positive number");
+            // Under one dot per inch (a denormal such as 1e-45 included) no screen is; NaN and infinity neither.
+            if (!value(v) || !ParseNumber(v, cl.dpi) || !std::isfinite(cl.dpi) || !(cl.dpi >= 1))
+                return engine::Fail("--dpi needs a number of dots per inch, at least 1");
         } else if (arg == "--scene") {
             if (!value(v) || v.empty())
                 return engine::Fail("--scene needs a scene name");
@@ -146,10 +168,24 @@ engine::Result<CommandLine> CommandLine::Parse(int argc, char** argv)
                 return engine::Fail("--extra needs KEY=VALUE");
             auto eq = v.find('=');
             cl.extras.emplace_back(std::string(v.substr(0, eq)), std::string(v.substr(eq + 1)));
+        } else if (arg == "--backend") {
+            if (!value(v) || !IsServerUrl(v))
+                return engine::Fail("--backend needs an address like http://127.0.0.1:8080");
+            cl.backendUrl = v;
+            while (cl.backendUrl.ends_with('/'))
+                cl.backendUrl.pop_back();
         } else {
             return engine::Fail("unknown option " + std::string(arg));
         }
     }
+    // Made absolute once, here: the folder is handed on to code that takes relative paths under the data folder,
+    // where a relative name would be counted twice.
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(cl.dataDir, ec);
+    if (ec)
+        return engine::Fail(std::string(dataDirGiven ? "--data-dir" : "the default data folder") + " cannot be used: " +
+                            ec.message());
+    cl.dataDir = absolute.lexically_normal().string();
     return cl;
 }
 

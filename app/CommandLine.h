@@ -19,7 +19,7 @@ struct CommandLine {
     std::optional<double> seconds;
     std::optional<uint64_t> frames;
     std::string screenshot;
-    std::string dataDir;
+    std::string dataDir;  // absolute
     int windowWidth = 540;
     int windowHeight = 960;
     int screenWidth = 1080;
@@ -31,6 +31,7 @@ struct CommandLine {
     std::optional<engine::RectInt> safeArea;
     std::string link;                                        // an incoming link, as if it opened the app
     std::vector<std::pair<std::string, std::string>> extras;  // the launch request's string extras
+    std::string backendUrl;  // a running backend ("http://host:port"); empty: start the embedded one
 
     static engine::Result<CommandLine> Parse(int argc, char** argv);
     static std::string Usage();

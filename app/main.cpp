@@ -1,6 +1,7 @@
 // quillora: the game client. With a display it opens a window; --headless runs the same frame loop without one.
 
 #include "app/CommandLine.h"
+#include "app/RemoteBackend.h"
 
 #include "engine/core/App.h"
 #include "engine/core/Clock.h"
@@ -19,10 +20,14 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiEvents.h"
 #include "engine/window/Window.h"
+#include "game/foundation/Constants.h"
+#include "game/scenes/GameScenes.h"
 #include "services/Services.h"
 #include "services/common/IdSource.h"
 #include "services/links/LaunchRequest.h"
 #include "services/links/LocalLinks.h"
+
+#include "backend/Backend.h"
 
 #include <chrono>
 #include <filesystem>
@@ -63,7 +68,26 @@ int main(int argc, char** argv)
     Files::SetPersistentDataPath(cl.dataDir);
     Prefs::Load();
 
-    services::Services::InstallDefaults(cl.dataDir);
+    // The game's server side: the embedded backend on free loopback ports (its own thread, its data in a
+    // "backend" folder beside this one), or the running one named by --backend.
+    backend::Backend embedded;
+    backend::Backend::Addresses urls;
+    if (cl.backendUrl.empty()) {
+        backend::Backend::Options options;
+        options.dataDir = quillora::BackendFolderBeside(cl.dataDir);
+        if (cl.seed)
+            options.seed = *cl.seed;
+        if (!embedded.Start(options)) {
+            std::fprintf(stderr, "quillora: the embedded backend does not start (see the log above)\n");
+            return 1;
+        }
+        urls = embedded.Urls();
+        Log::Info("Playing against the embedded backend at " + urls.push);
+    } else {
+        urls = backend::Backend::UrlsAt(cl.backendUrl);
+        Log::Info("Playing against the backend at " + cl.backendUrl);
+    }
+    quillora::UseBackend(cl.dataDir, urls);
     if (auto* launch = services::Services::Links().CurrentLaunchRequest())
         for (auto& [key, value] : cl.extras)
             launch->PutExtra(key, value);
@@ -88,8 +112,9 @@ int main(int argc, char** argv)
         }
     }
 
+    quillora::scenes::RegisterGameScenes();
     if (cl.scene.empty()) {
-        Log::Warning("No scene to open: pass --scene NAME");
+        SceneManager::LoadScene(quillora::Constants::SceneName::Init);
     } else {
         SceneManager::LoadScene(cl.scene);
     }
@@ -126,5 +151,7 @@ int main(int argc, char** argv)
     }
     App::Shutdown();
     services::Services::Reset();
+    quillora::StopUsingBackend();
+    embedded.Stop();
     return status;
 }

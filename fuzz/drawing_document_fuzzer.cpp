@@ -3,7 +3,7 @@
 //
 //   cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUILLORA_BUILD_TESTS=OFF
 //   cmake --build build/fuzz --target drawing_document_fuzzer
-//   build/fuzz/fuzz/drawing_document_fuzzer -max_total_time=60 /tmp/new-corpus fuzz/corpus/drawing_document
+//   build/fuzz/fuzz/drawing_document_fuzzer -max_total_time=60 -max_len=8388608 /tmp/found fuzz/corpus/drawing_document
 
 #include "fuzz/DrawingDocumentCheck.h"
 

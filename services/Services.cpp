@@ -6,8 +6,10 @@
 #include "services/analytics/LocalAnalytics.h"
 #include "services/auth/Credential.h"
 #include "services/auth/LocalAuth.h"
+#include "services/auth/RemoteAuth.h"
 #include "services/crash/LocalCrash.h"
 #include "services/db/MemoryDatabase.h"
+#include "services/db/RemoteDatabase.h"
 #include "services/device/LocalAccessTokenLogin.h"
 #include "services/device/LocalCropper.h"
 #include "services/device/LocalDevice.h"
@@ -17,6 +19,7 @@
 #include "services/http/Client.h"
 #include "services/links/LocalLinks.h"
 #include "services/messaging/LocalMessaging.h"
+#include "services/messaging/RemoteMessaging.h"
 #include "services/notifications/LocalNotifications.h"
 #include "services/voice/LocalVoice.h"
 
@@ -155,6 +158,23 @@ void Services::InstallDefaults(const std::filesystem::path& dataFolder)
     r.googleSignIn = std::make_shared<device::LocalIdTokenSignIn>(auth::Providers::Google);
     r.appleSignIn = std::make_shared<device::LocalIdTokenSignIn>(auth::Providers::Apple);
     r.facebookLogin = std::make_shared<device::LocalAccessTokenLogin>(auth::Providers::Facebook);
+}
+
+void Services::InstallRemote(const std::filesystem::path& dataFolder, const RemoteAddresses& addresses)
+{
+    InstallDefaults(dataFolder);
+    auto& r = R();
+    auto client = std::make_shared<http::Client>();
+    SetHttp(client);
+    r.auth = std::make_shared<auth::RemoteAuth>(*client, addresses.auth, dataFolder);
+    r.messaging = std::make_shared<messaging::RemoteMessaging>(*client, addresses.push, dataFolder);
+    // The database asks whoever is the auth service when it asks, and sends no token while nobody is signed in.
+    db::Database::SetInstance(db::RemoteDatabase::Create(addresses.db, client, [](bool forceRefresh) {
+        auto& auth = Services::Auth();
+        if (!auth.CurrentUser())
+            return engine::Future<std::string>::Completed(std::string());
+        return auth.GetIdToken(forceRefresh, {});
+    }));
 }
 
 void Services::Reset()

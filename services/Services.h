@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace services {
 
@@ -67,6 +68,16 @@ public:
     // Fresh stand-ins for every service; those that persist keep their files in dataFolder. The realtime
     // database gets a fresh in-memory tree (db::Database::GetInstance answers with it).
     static void InstallDefaults(const std::filesystem::path& dataFolder);
+
+    // Where a backend serves the services that reach one.
+    struct RemoteAddresses {
+        std::string db;    // "http://host:port/db"
+        std::string auth;  // "http://host:port/auth"
+        std::string push;  // "http://host:port" (its paths start with "/push")
+    };
+    // The defaults, with the realtime database, auth and push messaging of that backend in place of their
+    // stand-ins (sessions and tokens kept in dataFolder).
+    static void InstallRemote(const std::filesystem::path& dataFolder, const RemoteAddresses& addresses);
     // Drops every instance (tests).
     static void Reset();
     static const std::filesystem::path& DataFolder();

@@ -158,18 +158,25 @@ bool HttpServer::OnStrand() const { return state_->strand.running_in_this_thread
 
 const HttpServer::Limits& HttpServer::GetLimits() const { return state_->limits; }
 
+// What waits in the io_context's queue holds the state weakly: the queue belongs to the state, so a strong
+// hold there would keep both alive forever when the server stops before it runs.
 HttpServer::TimerId HttpServer::After(std::chrono::milliseconds delay, std::function<void()> fn)
 {
     TimerId id = state_->nextTimer++;
-    auto arm = [state = state_, id, delay, fn = std::move(fn)]() mutable {
-        if (state->stopping)
+    std::weak_ptr<detail::ServerState> weak = state_;
+    auto arm = [weak, id, delay, fn = std::move(fn)]() mutable {
+        auto state = weak.lock();
+        if (!state || state->stopping)
             return;
         auto timer = std::make_shared<asio::steady_timer>(state->strand);
         timer->expires_after(delay);
         state->timers[id] = timer;
-        timer->async_wait([state, id, fn = std::move(fn)](boost::system::error_code ec) {
+        timer->async_wait([weak, id, fn = std::move(fn)](boost::system::error_code ec) {
+            auto state = weak.lock();
+            if (ec || !state)
+                return;
             auto it = state->timers.find(id);
-            if (ec || it == state->timers.end())
+            if (it == state->timers.end())
                 return;  // cancelled
             state->timers.erase(it);
             fn();
@@ -184,14 +191,18 @@ HttpServer::TimerId HttpServer::After(std::chrono::milliseconds delay, std::func
 
 void HttpServer::Cancel(TimerId id)
 {
-    auto cancel = [state = state_, id] {
+    std::weak_ptr<detail::ServerState> weak = state_;
+    auto cancel = [weak, id] {
+        auto state = weak.lock();
+        if (!state)
+            return;
         auto it = state->timers.find(id);
         if (it == state->timers.end())
             return;
         it->second->cancel();
         state->timers.erase(it);
     };
-    if (state_->strand.running_in_this_thread())
+    if (state_->strand.running_in_this_thread() || !state_->running)
         cancel();
     else
         asio::post(state_->strand, std::move(cancel));

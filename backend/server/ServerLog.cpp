@@ -1,9 +1,12 @@
 #include "backend/server/ServerLog.h"
 
+#include "engine/core/Log.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace backend {
 
@@ -17,8 +20,10 @@ void ServerLog(std::string_view message)
     }();
     if (quiet)
         return;
+    // Messages carry outside text (a request path): one message stays one line.
+    std::string line = engine::Log::EscapeControls(message);
     std::lock_guard lock(mutex);
-    std::fprintf(stderr, "[backend] %.*s\n", static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "[backend] %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 } // namespace backend

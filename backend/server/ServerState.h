@@ -55,7 +55,7 @@ struct ServerState {
     std::optional<boost::asio::ip::tcp::acceptor> acceptor;
     std::thread thread;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work;
-    bool running = false;
+    std::atomic<bool> running{false};
     bool stopping = false;
     uint16_t port = 0;
 

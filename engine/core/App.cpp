@@ -8,7 +8,6 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Tween.h"
 
 #include <vector>
 
@@ -96,7 +95,9 @@ void App::Reset()
     quitRequested_ = false;
     Time::Reset();
     Screen::Reset();
-    Tween::Reset();
+    FrameHooks::Run(FramePhase::Reset);
+    version_ = QUILLORA_APP_VERSION;
+    deviceBuild_ = true;
 }
 
 } // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/core/Event.h"
 
+#include <string>
+
 namespace engine {
 
 // The frame loop. Every frame runs, in order: time; platform (input, focus and pause); posts; network; Start;
@@ -26,11 +28,21 @@ public:
     // torn down.
     static void Shutdown();
 
-    // A fresh engine: scenes, routines, invocations, posts and time (tests).
+    // The app's version name: the build setting QUILLORA_APP_VERSION, a plain number such as "1.0".
+    static const std::string& Version() { return version_; }
+    static void SetVersion(std::string version) { version_ = std::move(version); }
+    // Whether the app runs as it does on a phone (launch requests, tapped notifications); true unless switched
+    // off, as a desktop tool built from the same code would.
+    static bool IsDeviceBuild() { return deviceBuild_; }
+    static void SetDeviceBuild(bool on) { deviceBuild_ = on; }
+
+    // A fresh engine: scenes, routines, invocations, posts, time, the version and the build kind (tests).
     static void Reset();
 
 private:
     static inline bool quitRequested_ = false;
+    static inline std::string version_ = QUILLORA_APP_VERSION;
+    static inline bool deviceBuild_ = true;
 };
 
 } // namespace engine

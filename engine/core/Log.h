@@ -25,6 +25,12 @@ public:
 
     // Lines also go to stderr (on by default outside tests; the QUILLORA_LOG_STDERR=0 environment turns it off).
     static void SetEchoToStderr(bool on);
+
+    // `text` fit to be written as (part of) one log line: control characters, which in outside text (a link, a
+    // stored uid) could start a forged line or drive the terminal, are written as escapes: "\n", "\r", "\t",
+    // "\x1b" for the other C0 ones and DEL, "\u0085" for the C1 ones. Everything else is kept byte for byte.
+    // Listeners get the message as logged; whoever writes lines out (stderr here, the game's log file) escapes.
+    static std::string EscapeControls(std::string_view text);
 };
 
 } // namespace engine

@@ -8,8 +8,8 @@
 
 namespace engine {
 
-// Base of everything that lives in a scene. Its life token turns dead when the object is torn down at the
-// end of a frame; every Ref and Owner built from it reads that token.
+// Base of everything that lives in a scene. Its life token turns dead when the object is freed (the teardown at
+// the end of a frame); every Ref and Owner built from it reads that token.
 class Object {
 public:
     explicit Object(std::string name = {});
@@ -24,9 +24,7 @@ public:
     const std::shared_ptr<LifeToken>& Token() const { return token_; }
 
 protected:
-    friend class ObjectLifecycle;
     void MarkDestroyPending() { destroyPending_ = true; }
-    void MarkDead() { token_->alive = false; }
 
 private:
     std::shared_ptr<LifeToken> token_;

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -110,26 +112,48 @@ const Files::Path& Files::PersistentDataPath() { return DataPath(); }
 
 Files::Path Files::Resolve(const Path& path) { return path.is_relative() ? DataPath() / path : path; }
 
-Result<Bytes> Files::ReadAllBytes(const Path& path)
+Result<Bytes> Files::ReadAllBytes(const Path& path, uint64_t maxBytes)
 {
     fs::path full = Resolve(path);
-    File file(full, "rb");
-    if (!file)
+    // Opened without blocking, so that a FIFO with no writer cannot hang the open itself.
+    int fd = ::open(full.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return FailWithErrno("Cannot read", full, errno);
-    // Read to the end rather than trusting a size taken first: the file may still be growing.
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return FailWithErrno("Cannot read", full, errno);
+    if (!S_ISREG(info.st_mode))
+        return Fail("Cannot read " + Quote(full) + ": not a regular file");
+    auto tooLarge = [&] {
+        return Fail("Cannot read " + Quote(full) + ": larger than " + std::to_string(maxBytes) + " bytes");
+    };
+    if (static_cast<uint64_t>(info.st_size) > maxBytes)
+        return tooLarge();
+    // Read to the end rather than trusting the size taken first: the file may still be growing.
     Bytes out;
     uint8_t buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return FailWithErrno("Cannot read", full, errno);
+        if (got == 0)
+            break;
+        if (out.size() + static_cast<size_t>(got) > maxBytes)
+            return tooLarge();
         out.insert(out.end(), buffer, buffer + got);
-    if (std::ferror(file.get()))
-        return FailWithErrno("Cannot read", full, errno);
+    }
     return out;
 }
 
-Result<std::string> Files::ReadAllText(const Path& path)
+Result<std::string> Files::ReadAllText(const Path& path, uint64_t maxBytes)
 {
-    Result<Bytes> bytes = ReadAllBytes(path);
+    Result<Bytes> bytes = ReadAllBytes(path, maxBytes);
     if (!bytes.ok())
         return Fail(bytes.error());
     size_t skip = 0;

@@ -24,9 +24,14 @@ public:
     // `path` as the helpers below see it.
     static Path Resolve(const Path& path);
 
+    // What a read takes at most unless the caller names another ceiling: far above any file the app keeps.
+    static constexpr uint64_t kMaxReadBytes = 64u << 20;
+
+    // Regular files only, of at most maxBytes: a FIFO, a device (a link to /dev/zero) or an endless file in
+    // place of a file the app keeps is an error, never a read that blocks or fills the memory.
+    static Result<Bytes> ReadAllBytes(const Path& path, uint64_t maxBytes = kMaxReadBytes);
     // UTF-8 text; a leading byte order mark is dropped.
-    static Result<std::string> ReadAllText(const Path& path);
-    static Result<Bytes> ReadAllBytes(const Path& path);
+    static Result<std::string> ReadAllText(const Path& path, uint64_t maxBytes = kMaxReadBytes);
     // Creates or truncates the file; the folder must exist. Text is written without a byte order mark.
     static Result<void> WriteAllText(const Path& path, std::string_view text);
     static Result<void> WriteAllBytes(const Path& path, std::span<const uint8_t> bytes);

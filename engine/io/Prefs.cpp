@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -112,11 +114,27 @@ std::optional<Value> ReadValue(JsonView item)
     JsonView value = item["value"];
     if (type == "int" && value.IsNumber() && value.Raw()->is_number_integer())
         return value.AsInt();
-    if (type == "float" && value.IsNumber())
+    // A number beyond the float range would be read as infinite and then written as null: it is no float.
+    if (type == "float" && value.IsNumber() && std::isfinite(value.AsFloat()))
         return value.AsFloat();
     if (type == "string" && value.IsString())
         return value.Text();
     return std::nullopt;
+}
+
+// The next Save rewrites the file, so what could not be read goes aside first: a player (or support) can still
+// recover the settings from it. A rename moves a FIFO or a link as it is, without reading it.
+void StartEmptyKeepingAside(const std::filesystem::path& path, const std::string& why)
+{
+    RawState().dirty = true;
+    std::filesystem::path aside = path;
+    aside += ".corrupt";
+    std::error_code ec;
+    std::filesystem::rename(Files::Resolve(path), Files::Resolve(aside), ec);
+    if (ec)
+        Log::Error("Prefs start empty: " + why + "; it cannot be kept aside: " + ec.message());
+    else
+        Log::Error("Prefs start empty: " + why + "; the file is kept as '" + aside.string() + "'");
 }
 
 } // namespace
@@ -199,15 +217,13 @@ void Prefs::Load()
 
     Result<std::string> text = Files::ReadAllText(path);
     if (!text.ok()) {
-        Log::Error("Prefs start empty: " + text.error());
-        store.dirty = true;
+        StartEmptyKeepingAside(path, text.error());
         return;
     }
     Result<Json> doc = ParseJson(*text);
     if (!doc.ok() || !doc->is_object()) {
-        Log::Error("Prefs start empty: '" + path.string() + "' is corrupt: " +
-                   (doc.ok() ? std::string("not an object") : doc.error()));
-        store.dirty = true;
+        StartEmptyKeepingAside(path, "'" + path.string() + "' is corrupt: " +
+                                         (doc.ok() ? std::string("not an object") : doc.error()));
         return;
     }
     for (auto [key, item] : JsonView(*doc).Items()) {

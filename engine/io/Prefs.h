@@ -28,9 +28,9 @@ public:
     // A failure is logged and returned; the store stays dirty so a later Save tries again.
     static Result<void> Save();
     // Replaces the store with the file in the current persistent data folder. A missing file gives an empty
-    // store; an unreadable or corrupt one is logged as an error and gives an empty store that the next Save
-    // rewrites. Unsaved changes are dropped, as they would be by a restart. The first use of the store loads
-    // it if nobody has.
+    // store; an unreadable or corrupt one is logged as an error, renamed to prefs.json.corrupt beside it, and
+    // gives an empty store that the next Save writes anew. Unsaved changes are dropped, as they would be by a
+    // restart. The first use of the store loads it if nobody has.
     static void Load();
 
     // Whether the store differs from what the file holds.

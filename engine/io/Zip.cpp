@@ -31,6 +31,10 @@ struct PendingEntry {
     Bytes data;
 };
 
+// A log file of a long day may outgrow the ceiling of the files the app keeps; the archive is built in memory all
+// the same, so this only stops what no log grows to.
+constexpr uint64_t kMaxEntryBytes = 1u << 30;
+
 // An archive with no entries: libzip writes nothing at all for one, but callers expect a file.
 const uint8_t kEmptyArchive[22] = {'P', 'K', 5, 6};
 
@@ -103,7 +107,7 @@ Result<void> Zip::CreateFromFolder(const fs::path& folderPath, const fs::path& z
         if (!entries.ok())
             return Fail(entries.error());
         for (PendingEntry& entry : *entries) {
-            auto data = Files::ReadAllBytes(entry.path);
+            auto data = Files::ReadAllBytes(entry.path, kMaxEntryBytes);
             if (!data.ok())
                 return Fail("Cannot zip '" + folder.string() + "': " + data.error());
             entry.data = std::move(*data);

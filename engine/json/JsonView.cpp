@@ -119,20 +119,15 @@ bool JsonView::AsBool() const
     }
 }
 
-std::string JsonView::Text() const
-{
-    if (IsNull())
-        return {};
-    if (node_->is_string())
-        return node_->get<std::string>();
-    return engine::Dump(*node_);
-}
+std::string JsonView::Text() const { return OptText().value_or(std::string()); }
 
 std::optional<std::string> JsonView::OptText() const
 {
-    if (IsNull())
+    if (IsNull() || IsObject() || IsArray())
         return std::nullopt;
-    return Text();
+    if (node_->is_string())
+        return node_->get<std::string>();
+    return engine::Dump(*node_);
 }
 
 std::string JsonView::Dump() const { return node_ ? engine::Dump(*node_) : "null"; }

@@ -73,9 +73,11 @@ public:
     // Booleans, "true"/"false" text in any case, and non-zero numbers.
     bool AsBool() const;
 
-    // A string's content, a number's or a boolean's JSON text, "" for null, the compact dump of a container.
+    // A string's content, a number's or a boolean's JSON text; "" for null and for an object or an array, which
+    // is no text: a value of the wrong kind reads as absent, so the caller's default applies (Dump() gives the
+    // JSON of anything).
     std::string Text() const;
-    // Text(), or nullopt when the value is absent or null.
+    // Text(), or nullopt when the value is absent, null, an object or an array.
     std::optional<std::string> OptText() const;
     // Compact JSON of the value; "null" when absent.
     std::string Dump() const;

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-// Marks a graphic for the renderer's shine sweep.
+// Whether a graphic's shine effect is on: a state that code switches and tests read. The renderer draws no sweep
+// for it.
 class Shine : public Component {
 public:
     bool on = false;

@@ -14,6 +14,7 @@ struct State {
     std::vector<std::shared_ptr<TweenPlayable>> playing;
     uint64_t nextId = 0;
     Subscription hook;
+    Subscription resetHook;
 };
 
 State& S()
@@ -26,6 +27,8 @@ void EnsureHooked()
 {
     if (!S().hook.IsActive())
         S().hook = FrameHooks::Add(FramePhase::Tweens, [] { TweenRunner::RunPhase(); });
+    if (!S().resetHook.IsActive())
+        S().resetHook = FrameHooks::Add(FramePhase::Reset, [] { TweenRunner::Reset(); });
 }
 
 } // namespace

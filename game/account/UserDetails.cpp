@@ -2,6 +2,8 @@
 
 #include "game/account/CommonCloudApis.h"
 #include "game/account/FirebaseManager.h"
+#include "game/account/FirebaseNotificationsManager.h"
+#include "game/account/LocalNotificationsManager.h"
 #include "game/account/TurnsMetadata.h"
 #include "game/drawing/UtilsColors.h"
 #include "game/foundation/Config.h"
@@ -87,8 +89,13 @@ engine::Routine UserDetails::WaitForLoginThenSetupListener()
         co_await engine::WaitForSeconds(kLoginPollSeconds);
     SetupListener();
     StartPresence();
-    // The push registration (when the local notifications ask for it) and the removal of every notification on
-    // display belong here, once the notification managers exist.
+    if (LocalNotificationsManager::ShouldCallRegister()) {
+        if (FirebaseNotificationsManager* push = FirebaseNotificationsManager::Instance())
+            push->Register();
+        else
+            Utils::LogError("FirebaseNotificationsManager is not available, not registering for push messages");
+    }
+    LocalNotificationsManager::CancelAllNotification();
 }
 
 void UserDetails::SetupListener()

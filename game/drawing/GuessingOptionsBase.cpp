@@ -1,6 +1,7 @@
 #include "game/drawing/GuessingOptionsBase.h"
 
 #include "game/drawing/GuessingOptions.h"
+#include "game/foundation/CallHook.h"
 #include "game/foundation/Globals.h"
 #include "game/foundation/Toast.h"
 #include "game/foundation/UtilsGameState.h"
@@ -12,14 +13,10 @@ namespace quillora {
 
 namespace {
 
-// Runs the hook, or logs that its component is not there yet.
 template<class Fn, class... Args>
 void Call(const Fn& hook, std::string_view what, Args&&... args)
 {
-    if (hook)
-        hook(std::forward<Args>(args)...);
-    else
-        Utils::LogError("GuessingOptionsBase: nothing handles " + std::string(what));
+    CallHook(hook, "GuessingOptionsBase", what, std::forward<Args>(args)...);
 }
 
 } // namespace

@@ -8,9 +8,19 @@ namespace quillora::Constants {
 const std::string& AndroidPackageName() { return DeploymentSettings::Get().AndroidPackageName; }
 const std::string& AppInviteUrl() { return DeploymentSettings::Get().AppInviteUrl; }
 
+namespace {
+std::optional<Cloud::BackendAddresses>& RunBackend()
+{
+    static std::optional<Cloud::BackendAddresses> addresses;
+    return addresses;
+}
+} // namespace
+
 namespace Firebase {
 std::string DbUrl()
 {
+    if (RunBackend())
+        return RunBackend()->dbUrl;
     const auto& settings = DeploymentSettings::Get();
     return Environment::CurrentEnv == Environment::ProdEnv ? settings.ProdDbUrl : settings.DevDbUrl;
 }
@@ -21,6 +31,8 @@ std::string LocalUrl() { return DeploymentSettings::Get().LocalCloudUrl; }
 
 std::string CloudUrl()
 {
+    if (RunBackend())
+        return RunBackend()->cloudUrl;
     const auto& settings = DeploymentSettings::Get();
     if (Environment::CurrentEnv == Environment::ProdEnv)
         return settings.ProdCloudUrl;
@@ -31,9 +43,13 @@ std::string CloudUrl()
 
 std::string StorageUrl()
 {
+    if (RunBackend())
+        return RunBackend()->storageUrl;
     const auto& settings = DeploymentSettings::Get();
     return Environment::CurrentEnv == Environment::ProdEnv ? settings.ProdStorageUrl : settings.DevStorageUrl;
 }
+
+void UseBackendForRun(std::optional<BackendAddresses> addresses) { RunBackend() = std::move(addresses); }
 } // namespace Cloud
 
 namespace GameMode {

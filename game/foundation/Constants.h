@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,15 @@ std::string LocalUrl();
 std::string CloudUrl();
 // Drawing storage: production in "prod", development in every other environment.
 std::string StorageUrl();
+
+// The addresses of the backend this run talks to (the embedded one, or one named at start): while set they win
+// over the deployment settings in every environment, so the REST base, storage and database move together.
+struct BackendAddresses {
+    std::string cloudUrl;  // ends in "/api"
+    std::string storageUrl;
+    std::string dbUrl;
+};
+void UseBackendForRun(std::optional<BackendAddresses> addresses);
 } // namespace Cloud
 
 namespace SignInModes {

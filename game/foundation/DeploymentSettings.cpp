@@ -61,6 +61,8 @@ DeploymentSettings::Values DeploymentSettings::Parse(std::string_view text)
     take("appInviteUrl", values.AppInviteUrl);
     take("privacyPolicyUrl", values.PrivacyPolicyUrl);
     take("supportAddress", values.SupportAddress);
+    take("googleWebClientIdProd", values.GoogleWebClientIdProd);
+    take("googleWebClientIdDev", values.GoogleWebClientIdDev);
     return values;
 }
 

@@ -23,6 +23,8 @@ namespace quillora {
 //   "appInviteUrl"        "https://quillora.example.com/invite"        invite and share texts
 //   "privacyPolicyUrl"    "https://quillora.example.com/privacy"       the privacy-policy page
 //   "supportAddress"      "support@quillora.example.com"               the feedback mail
+//   "googleWebClientIdProd" "quillora-prod.apps.example.com"           the Google sign-in client in "prod"
+//   "googleWebClientIdDev"  "quillora-dev.apps.example.com"            the Google sign-in client elsewhere
 //
 // The REST bases end in "/api": request paths are appended after a "/". Storage and database addresses carry
 // no trailing "/".
@@ -42,6 +44,8 @@ public:
         std::string AppInviteUrl = "https://quillora.example.com/invite";
         std::string PrivacyPolicyUrl = "https://quillora.example.com/privacy";
         std::string SupportAddress = "support@quillora.example.com";
+        std::string GoogleWebClientIdProd = "quillora-prod.apps.example.com";
+        std::string GoogleWebClientIdDev = "quillora-dev.apps.example.com";
 
         bool operator==(const Values&) const = default;
     };

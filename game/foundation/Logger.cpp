@@ -58,7 +58,7 @@ void WriteAppLine(std::string_view tag, std::string_view text)
 {
     std::string line = TimeStamp();
     line.append(": ").append(tag).append(": ").append(text);
-    Emit(std::move(line));
+    Emit(engine::Log::EscapeControls(line));
 }
 
 const char* EngineTypeName(engine::LogLevel level)
@@ -75,7 +75,7 @@ void CaptureEngineLine(const std::string& message, const std::string& trace, eng
 {
     std::string line = TimeStamp();
     line.append(": ").append(EngineTypeName(level)).append(": ").append(message).append(" ").append(trace);
-    Emit(std::move(line));
+    Emit(engine::Log::EscapeControls(line));
 }
 
 void StartCapture() { S().capture = engine::Log::AddListener(&CaptureEngineLine); }

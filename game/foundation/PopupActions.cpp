@@ -1,6 +1,9 @@
 #include "game/foundation/PopupActions.h"
 
 #include "engine/core/App.h"
+#include "game/account/GameState.h"
+#include "game/account/LocalNotificationsManager.h"
+#include "game/account/LoginHandler.h"
 #include "game/drawing/DrawingPad.h"
 #include "game/foundation/Config.h"
 #include "game/foundation/Globals.h"
@@ -47,7 +50,8 @@ std::map<Type, Row> BuildTable()
     rows[Type::ExitGame] = Primary([](const Data&) { engine::App::RequestQuit(); });
     rows[Type::DrawingSubmitted] = Primary([](const Data&) {
         Utils::SendAnalyticsEvent("SoloDrawingSubmitted");
-        // LocalNotificationsManager::AskPerm(false) goes here, before the reload, with the notifications code.
+        if (LocalNotificationsManager* notifications = LocalNotificationsManager::Instance())
+            notifications->AskPerm(false);
         Utils::ReloadCurrentScene();
     });
     rows[Type::DrawingSubmitting] = Primary([](const Data&) {
@@ -68,6 +72,14 @@ std::map<Type, Row> BuildTable()
     });
     rows[Type::LoadMainMenu] = Primary([](const Data&) { Utils::LoadScene(Constants::SceneName::MainMenu); });
     rows[Type::ShowInbox] = Primary([](const Data&) { Utils::LoadScene(Constants::SceneName::Profile); });
+    rows[Type::MaintenanceBreak] = Primary([](const Data&) {
+        if (GameState* gate = GameState::Instance())
+            gate->RecheckGameState();
+    });
+    rows[Type::AskForFreshLogin] = Primary([](const Data&) {
+        if (LoginHandler* login = LoginHandler::Instance())
+            login->ForceFreshLogin();
+    });
     rows[Type::AlreadyInAsyncRoom] = Row{[](const Data&) {
                                              if (auto* solo = SoloGamePlayHandler::Instance())
                                                  solo->HandleAlreadyPlayingPopupAction(true);
@@ -89,7 +101,6 @@ std::map<Type, Row> BuildTable()
     // reaching its target through that class's Instance:
     //   KickUser                  RoomManager::RemoveUser(data)
     //   ConfirmItemPurchase       ShopHandler::CallBuyItemsPackApi(item, packName), from the JSON text in data
-    //   MaintenanceBreak          GameState::RecheckGameState()
     //   DeleteAccount             SettingsHandler::DeleteAccount()
     //   ConfirmAvatarPurchase     ProfileHandler::CallBuyAvatarApi(avatarId), from the JSON text in data
     //   SignOut                   SettingsHandler::PerformSignOut()
@@ -97,7 +108,6 @@ std::map<Type, Row> BuildTable()
     //   LeavePartyRoom            PartyGamePlayHandler::LeaveRoom()
     //   PartyRoomDeleteConfirmed  PopupEditRoom::RoomDeleteConfirmed()
     //   UpgradePartyRoom          PopupEditRoom::RoomUpgradeConfirmed()
-    //   AskForFreshLogin          LoginHandler::ForceFreshLogin()
     return rows;
 }
 

@@ -1,6 +1,7 @@
 #include "game/foundation/RestHooks.h"
 
 #include "game/account/FirebaseLogin.h"
+#include "game/account/InitHandler.h"
 #include "game/foundation/Toast.h"
 #include "game/foundation/UtilsLog.h"
 #include "game/foundation/UtilsRest.h"
@@ -36,6 +37,11 @@ void RestHooks::Upload(std::string url, engine::Json data, ApiCallback callbackF
     if (UploadDebugLogs) {
         UploadDebugLogs(std::move(url), std::move(data), std::move(callbackFunc), std::move(fileNames),
                         std::move(filePaths));
+        return;
+    }
+    if (InitHandler* init = InitHandler::Instance(); init && init->gameObject().ActiveInHierarchy()) {
+        init->UploadDebugLogs(std::move(url), std::move(data), std::move(callbackFunc), std::move(fileNames),
+                              std::move(filePaths));
         return;
     }
     FirebaseLogin* host = FirebaseLogin::Instance();

@@ -20,9 +20,9 @@ struct RestHooks {
     static inline ToastFn ShowToast;
 
     // Sends the automatic log upload from a component that lives for the whole run (InitHandler::UploadDebugLogs):
-    // SendPostRequestWithFile with a retry count of 1 as a routine of that component. Default: the same on
-    // FirebaseLogin::Instance, the other component kept for the whole run; without it the upload is logged as
-    // failed and dropped.
+    // SendPostRequestWithFile with a retry count of 1 as a routine of that component. Default: InitHandler, or
+    // while it does not exist FirebaseLogin::Instance, the other component kept for the whole run; without
+    // either the upload is logged as failed and dropped. Tests set the hook to watch the upload.
     static inline UploadFn UploadDebugLogs;
 
     // Both hooks back to their defaults (tests).

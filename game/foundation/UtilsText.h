@@ -8,6 +8,8 @@ namespace quillora::Utils {
 
 // Text helpers. Texts are UTF-8; "character" means a code point, so no helper cuts a character in half.
 
+// The text without the white space (blanks, tabs, line breaks) around it.
+std::string_view Trim(std::string_view text);
 // The text before the first blank when the name has a blank and at least 16 characters; else the whole name.
 std::string GetFirstName(std::string_view fullName);
 // Empty for none or an empty name. Else the trimmed name split at blanks: one word gives the trimmed name, more

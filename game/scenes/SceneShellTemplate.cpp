@@ -1,6 +1,7 @@
 #include "game/scenes/SceneShellTemplate.h"
 
 #include "engine/ui/Canvas.h"
+#include "game/foundation/PopupBase.h"
 #include "game/foundation/SceneHandler.h"
 #include "game/foundation/Toast.h"
 #include "game/scenes/LoadingSpinnerTemplate.h"
@@ -29,6 +30,17 @@ engine::GameObject& BuildSceneShell(engine::GameObject& parent)
     engine::GameObject& question = BuildPopupQuestion(root);
     question.SetActive(false);
     shell.GoPopupQuestion = question;
+
+    // Its buttons (watch an ad, open the shop) come with the small popups.
+    engine::GameObject& notEnoughCoins = Widgets::Stretched(root, "PopupNotEnoughCoins");
+    Widgets::AddImage(notEnoughCoins, {0, 0, 0, 0.6f});
+    notEnoughCoins.AddComponent<PopupBase>();
+    engine::GameObject& notEnoughPanel = Widgets::Panel(notEnoughCoins, "Popup", {0.5f, 0.5f}, {0, 0}, {900, 500});
+    Widgets::AddImage(notEnoughPanel, engine::Color::white);
+    Widgets::AddText(Widgets::Panel(notEnoughPanel, "TextNotEnoughCoins", {0.5f, 0.5f}, {0, 0}, {800, 200}),
+                     "Not enough coins", 56, {0.13f, 0.13f, 0.18f, 1});
+    notEnoughCoins.SetActive(false);
+    shell.GoPopupNotEnoughCoins = notEnoughCoins;
 
     engine::GameObject& spinner = BuildLoadingSpinner(root);
     spinner.SetActive(false);

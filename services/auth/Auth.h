@@ -37,6 +37,10 @@ public:
 
     virtual void SignOut() = 0;
     virtual engine::Future<void> DeleteUser(engine::Owner owner) = 0;
+
+protected:
+    // Raises the chosen events on the next frame while owner lives.
+    void RaiseLater(engine::Owner owner, bool state, bool token);
 };
 
 } // namespace services::auth

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/json/JsonView.h"
+#include "services/auth/UserInfoJson.h"
 #include "services/common/Deliver.h"
 #include "services/common/IdSource.h"
 #include "services/common/ProviderToken.h"
@@ -25,42 +26,6 @@ Future<T> Fault(AuthError error, std::string_view detail)
     return Future<T>::Faulted(AuthErrorMessage(error, detail));
 }
 
-engine::Json ProviderToJson(const ProviderInfo& p)
-{
-    return {{"providerId", p.providerId},
-            {"uid", p.uid},
-            {"displayName", p.displayName},
-            {"email", p.email},
-            {"photoUrl", p.photoUrl}};
-}
-
-engine::Json UserToJson(const UserInfo& u)
-{
-    engine::Json providers = engine::Json::array();
-    for (auto& p : u.providerData)
-        providers.push_back(ProviderToJson(p));
-    return {{"uid", u.uid},
-            {"displayName", u.displayName},
-            {"email", u.email},
-            {"photoUrl", u.photoUrl},
-            {"isAnonymous", u.isAnonymous},
-            {"providerData", providers}};
-}
-
-UserInfo UserFromJson(engine::JsonView j)
-{
-    UserInfo u;
-    u.uid = j["uid"].Text();
-    u.displayName = j["displayName"].Text();
-    u.email = j["email"].Text();
-    u.photoUrl = j["photoUrl"].Text();
-    u.isAnonymous = j["isAnonymous"].AsBool();
-    for (auto p : j["providerData"].Values())
-        u.providerData.push_back({p["providerId"].Text(), p["uid"].Text(), p["displayName"].Text(), p["email"].Text(),
-                                  p["photoUrl"].Text()});
-    return u;
-}
-
 } // namespace
 
 LocalAuth::LocalAuth(std::filesystem::path dataFolder)
@@ -71,7 +36,7 @@ LocalAuth::LocalAuth(std::filesystem::path dataFolder)
     if (currentUid_)
         engine::Log::Info("Auth: restored the session of uid " + *currentUid_);
     // As on a device, listeners learn the restored state (or that there is none) once start-up has run.
-    RaiseLater(true, false);
+    RaiseLater(life_, true, false);
 }
 
 LocalAuth::~LocalAuth() = default;
@@ -138,23 +103,14 @@ Future<UserInfo> LocalAuth::SignInWithProvider(const FederatedProvider& provider
     calls_.push_back("SignInWithProvider(" + provider.providerId + ")");
     std::string id = provider.providerId;
     return common::Answer<UserInfo>(life_, std::move(owner), [this, id] {
-        auto it = providerScripts_.find(id);
-        if (it == providerScripts_.end()) {
-            // Unscripted, the provider knows one account, the same one for every sign-in of the run.
-            it = providerScripts_
-                     .emplace(id, common::ProviderScript::Succeed({id, common::IdSource::Hex(20), {}, {}}))
-                     .first;
-        }
-        const auto& script = it->second;
+        auto script = providerScripts_.For(id);
         switch (script.kind) {
         case common::ProviderScript::Kind::Cancelled: return Future<UserInfo>::Cancelled();
         case common::ProviderScript::Kind::Failed:
             return Fault<UserInfo>(AuthError::ProviderError, script.status + ": " + script.message);
         case common::ProviderScript::Kind::Account: break;
         }
-        auto account = script.account;
-        account.provider = id;
-        return SignInAs(account);
+        return SignInAs(script.account);
     });
 }
 
@@ -272,12 +228,12 @@ void LocalAuth::ChangeUid(std::string newUid)
     cachedToken_ = IssueToken(newUid);
     Save();
     engine::Log::Info("Auth: uid " + oldUid + " continues as " + newUid);
-    RaiseLater(true, true);
+    RaiseLater(life_, true, true);
 }
 
 void LocalAuth::ScriptProvider(const std::string& providerId, common::ProviderScript script)
 {
-    providerScripts_.insert_or_assign(providerId, std::move(script));
+    providerScripts_.Script(providerId, std::move(script));
 }
 
 void LocalAuth::ScriptDelete(DeleteOutcome outcome, std::string message)
@@ -364,19 +320,7 @@ void LocalAuth::EndSession(const char* why)
     cachedToken_.clear();
     Save();
     engine::Log::Info(std::string("Auth: ") + why + " (uid " + uid + ")");
-    RaiseLater(true, true);
-}
-
-void LocalAuth::RaiseLater(bool state, bool token)
-{
-    engine::MainThread::Post(
-        [this, state, token] {
-            if (state)
-                StateChanged.Raise();
-            if (token)
-                IdTokenChanged.Raise();
-        },
-        life_);
+    RaiseLater(life_, true, true);
 }
 
 void LocalAuth::Load()
@@ -386,7 +330,7 @@ void LocalAuth::Load()
         return;
     engine::JsonView saved(*document);
     for (auto u : saved["users"].Values()) {
-        UserInfo user = UserFromJson(u);
+        UserInfo user = UserInfoFromJson(u);
         if (!user.uid.empty() && !FindUser(user.uid))
             users_.push_back(std::move(user));
     }
@@ -408,7 +352,7 @@ void LocalAuth::Save() const
         return;
     engine::Json users = engine::Json::array();
     for (auto& u : users_)
-        users.push_back(UserToJson(u));
+        users.push_back(UserInfoToJson(u));
     engine::Json tokens = engine::Json::array();
     for (auto& [token, entry] : tokens_)
         tokens.push_back({{"token", token}, {"uid", entry.uid}, {"expiresAt", entry.expiresAt}});

@@ -3,6 +3,7 @@
 #include "engine/core/Owner.h"
 #include "services/auth/Auth.h"
 #include "services/common/ProviderScript.h"
+#include "services/common/ProviderScripts.h"
 #include "services/common/StateFile.h"
 
 #include <cstdint>
@@ -71,7 +72,6 @@ private:
     std::string IssueToken(const std::string& uid);
     void RevokeTokensOf(const std::string& uid);
     void EndSession(const char* why);
-    void RaiseLater(bool state, bool token);
     void Load();
     void Save() const;
 
@@ -80,7 +80,7 @@ private:
     std::optional<std::string> currentUid_;
     std::string cachedToken_;
     std::map<std::string, TokenEntry> tokens_;
-    std::map<std::string, common::ProviderScript> providerScripts_;
+    common::ProviderScripts providerScripts_;
     std::optional<std::string> failNextRefresh_;
     DeleteOutcome deleteOutcome_ = DeleteOutcome::Succeeded;
     std::string deleteMessage_;

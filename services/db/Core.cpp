@@ -2,11 +2,11 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/io/Files.h"
 #include "services/db/Ordering.h"
 
+#include <algorithm>
 #include <array>
-#include <fstream>
-#include <sstream>
 
 namespace services::db {
 
@@ -206,7 +206,7 @@ engine::Result<void> Core::SetLocked(ConnectionId who, const Path& path, const J
         return engine::Fail(node.error());
     }
     NodePtr newRoot = Node::SetAt(root_, path.Segments(), 0, *node);
-    Commit(who, std::move(newRoot), path.ToString(), operation, Node::BuildJson(node->get()));
+    Commit(who, std::move(newRoot), path.ToString(), operation, Node::BuildJson(node->get()), {path});
     return engine::Ok();
 }
 
@@ -221,6 +221,8 @@ engine::Result<void> Core::UpdateLocked(ConnectionId who, const Path& path, cons
     std::vector<Node::Write> writes;
     writes.reserve(pathToValue.size());
     Json logged = Json::object();
+    std::vector<Path> touched;
+    touched.reserve(pathToValue.size());
     // Everything is checked before anything is applied, so a bad entry leaves the tree as it was.
     for (auto it = pathToValue.begin(); it != pathToValue.end(); ++it) {
         Path target = path.Child(it.key());
@@ -235,21 +237,35 @@ engine::Result<void> Core::UpdateLocked(ConnectionId who, const Path& path, cons
         }
         AppendMember(logged, it.key(), Node::BuildJson(node->get()));
         writes.push_back({target.Segments(), std::move(*node)});
+        touched.push_back(std::move(target));
     }
     NodePtr root = Node::SetMany(root_, std::move(writes));
-    Commit(who, std::move(root), path.ToString(), "update", std::move(logged));
+    Commit(who, std::move(root), path.ToString(), "update", std::move(logged), touched);
     return engine::Ok();
 }
 
-void Core::Commit(ConnectionId who, NodePtr newRoot, std::string path, const char* operation, Json logged)
+void Core::Commit(ConnectionId who, NodePtr newRoot, std::string path, const char* operation, Json logged,
+    const std::vector<Path>& touched)
 {
     log_.push_back({NameOf(who), std::move(path), operation, std::move(logged)});
     if (newRoot == root_)
         return;  // nothing changed: no events
     root_ = std::move(newRoot);
 
-    for (auto& [id, view] : views_)
-        Refresh(*view);
+    // Only views on, above or below a written path can have changed; the others are not even looked up, so a
+    // write costs the same however many locations are listened to elsewhere.
+    for (auto& [id, view] : views_) {
+        View& v = *view;
+        bool related = std::any_of(touched.begin(), touched.end(), [&](const Path& t) { return t.Overlaps(v.path); });
+        if (related) {
+            Refresh(v);
+        } else {
+            v.changed = false;
+            v.removed.clear();
+            v.added.clear();
+            v.changedChildren.clear();
+        }
+    }
 
     // Raise order: by kind (removed, added, changed, value), then attach order, then view order. Connections
     // are handed their share in the order of their first listener, so deliveries across clients follow
@@ -458,14 +474,15 @@ void Core::ClearWriteLog()
 
 engine::Result<void> Core::LoadSeed(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // A relative seed path is taken from the working folder, as given, not from the data folder.
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(file, ec);
+    auto text = ec ? engine::Result<std::string>(engine::Fail(ec.message())) : engine::Files::ReadAllText(full);
+    if (!text) {
         engine::Log::Warning("Database: cannot read the seed " + file.string());
         return engine::Fail("Cannot read " + file.string());
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json seed = Json::parse(text.str(), nullptr, false);
+    Json seed = Json::parse(*text, nullptr, false);
     if (seed.is_discarded()) {
         engine::Log::Warning("Database: the seed " + file.string() + " is not valid JSON");
         return engine::Fail("Invalid JSON");

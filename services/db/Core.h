@@ -99,7 +99,9 @@ private:
         std::string& warning);
     engine::Result<void> UpdateLocked(ConnectionId who, const Path& path, const engine::Json& pathToValue,
         std::string& warning);
-    void Commit(ConnectionId who, NodePtr newRoot, std::string path, const char* operation, engine::Json logged);
+    // `touched`: every path the write set.
+    void Commit(ConnectionId who, NodePtr newRoot, std::string path, const char* operation, engine::Json logged,
+        const std::vector<Path>& touched);
     void Refresh(View& view);
     void UnlistenLocked(std::map<uint64_t, Listener>::iterator it);
     std::string NameOf(ConnectionId who) const;

@@ -10,7 +10,7 @@
 namespace services::device {
 
 // The phone's own features: the share sheet, the clipboard, opening addresses in other apps, vibration, the
-// install's identifier and the screen's safe area.
+// install's identifier, the screen's sleep and the screen's safe area.
 class Device {
 public:
     virtual ~Device() = default;
@@ -22,6 +22,8 @@ public:
     // Mail, store and web addresses.
     virtual void OpenUrl(std::string_view url) = 0;
     virtual void Vibrate() = 0;
+    // Keeps the screen from dimming and sleeping while the app runs (or lets it again).
+    virtual void KeepScreenAwake(bool on) = 0;
     // Stable for the install: 32 hex characters.
     virtual std::string UniqueId() const = 0;
     // The part of the screen clear of notches and rounded corners, in pixels from the bottom-left.

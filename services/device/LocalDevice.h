@@ -27,6 +27,7 @@ public:
     std::string ClipboardText() const override { return clipboard_; }
     void OpenUrl(std::string_view url) override;
     void Vibrate() override;
+    void KeepScreenAwake(bool on) override { screenKeptAwake_ = on; }
     std::string UniqueId() const override { return uniqueId_; }
     engine::RectInt SafeArea() const override;
 
@@ -37,6 +38,7 @@ public:
     const std::vector<std::string>& OpenedUrls() const { return urls_; }
     const std::vector<std::string>& ClipboardWrites() const { return clipboardWrites_; }
     int Vibrations() const { return vibrations_; }
+    bool IsScreenKeptAwake() const { return screenKeptAwake_; }
 
 private:
     std::string uniqueId_;
@@ -45,6 +47,7 @@ private:
     std::vector<std::string> urls_;
     std::vector<std::string> clipboardWrites_;
     int vibrations_ = 0;
+    bool screenKeptAwake_ = false;
 };
 
 } // namespace services::device

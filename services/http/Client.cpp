@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Time.h"
+#include "engine/io/Files.h"
 
 #include <curl/curl.h>
 
@@ -9,8 +10,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -59,15 +58,20 @@ Response Failure(ResultKind kind, std::string error)
     return r;
 }
 
+// An upload (the zipped logs of a long install) may outgrow the ceiling of the files the app reads for itself.
+constexpr uint64_t kMaxUploadBytes = 1u << 30;
+
+// A relative path is taken from the working folder, as the caller named it, not from the data folder.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    if (ec)
         return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    auto read = engine::Files::ReadAllBytes(full, kMaxUploadBytes);
+    if (!read)
         return std::nullopt;
-    return data;
+    return std::string(read->begin(), read->end());
 }
 
 struct Transfer {
@@ -88,6 +92,9 @@ struct Transfer {
     std::optional<std::filesystem::path> target;
     std::filesystem::path partial;
     std::FILE* file = nullptr;
+
+    std::function<void(std::string_view)> onData;
+    std::string streamed;  // pieces not yet handed to onData
 
     std::optional<double> deadline;
     bool running = false;
@@ -127,6 +134,14 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
         // An error reply's body is what the caller needs to read, and it must not end up as the download.
         if (status < 400)
             return std::fwrite(data, 1, length, t->file) == length ? length : 0;
+    }
+    if (t->onData) {
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 400) {
+            t->streamed.append(data, length);
+            return length;
+        }
     }
     t->responseBody.append(data, length);
     return length;
@@ -174,7 +189,7 @@ std::optional<Response> Prepare(Transfer& t, Request& request)
         extra.emplace_back("Accept", "");
     if (!HasHeader(request.headers, "Expect"))
         extra.emplace_back("Expect", "");
-    bool rawPost = request.method == Method::Post && request.form.empty();
+    bool rawPost = request.method != Method::Get && request.form.empty();
     if (rawPost && !HasHeader(request.headers, "Content-Type"))
         extra.emplace_back("Content-Type", "");
     for (const auto& [name, value] : request.headers) {
@@ -186,7 +201,10 @@ std::optional<Response> Prepare(Transfer& t, Request& request)
         t.headerList = curl_slist_append(t.headerList, (name + ":").c_str());
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
 
-    if (request.method == Method::Post) {
+    static const char* const kVerbs[] = {"GET", "POST", "PUT", "PATCH", "DELETE"};
+    if (request.method != Method::Get && request.method != Method::Post)
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, kVerbs[static_cast<int>(request.method)]);
+    if (request.method != Method::Get) {
         if (!request.form.empty()) {
             t.mime = curl_mime_init(e);
             for (const auto& field : request.form) {
@@ -376,7 +394,27 @@ struct ClientCore {
             }
         }
         delivering = true;
+        // Streamed pieces first, in send order: a stream's last data comes before its end. Looked up by id, as
+        // a handler may send, abort or close the client.
+        std::vector<uint64_t> streaming;
+        for (auto& [id, t] : transfers)
+            if (t->onData && !t->streamed.empty())
+                streaming.push_back(id);
+        for (uint64_t id : streaming) {
+            auto it = transfers.find(id);
+            if (!multi || it == transfers.end() || !it->second->owner.Alive())
+                continue;
+            std::string piece;
+            piece.swap(it->second->streamed);
+            auto fn = it->second->onData;
+            fn(piece);
+        }
         for (auto& t : due) {
+            if (t->onData && !t->streamed.empty() && t->owner.Alive() && multi) {
+                std::string piece;
+                piece.swap(t->streamed);
+                t->onData(piece);
+            }
             if (!multi)
                 break;  // the client was destroyed by an earlier reply handler
             if (t->owner.Alive())
@@ -389,7 +427,7 @@ struct ClientCore {
     {
         std::vector<std::string> urls;
         for (const auto& [id, t] : transfers)
-            if (t->running)
+            if (t->running && !t->onData)
                 urls.push_back(t->url);
         return urls;
     }
@@ -407,6 +445,7 @@ Operation Client::Send(Request request, engine::Owner owner)
     t->id = ++core_->nextId;
     t->url = request.url;
     t->owner = std::move(owner);
+    t->onData = std::move(request.onData);
     if (request.timeoutSeconds > 0)
         t->deadline = engine::Time::timeAsDouble() + request.timeoutSeconds;
 

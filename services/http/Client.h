@@ -44,9 +44,10 @@ public:
     // them on purpose, so that none will finish by itself.
     using HeldPredicate = std::function<bool(const std::vector<std::string>& runningUrls)>;
 
-    // Waits in real time, without delivering anything, until no transfer is running or allHeld says the
-    // running ones are all held. True when that happened within maxRealSeconds. For test harnesses that want
-    // replies from loopback servers to land in the next frame whatever the thread scheduling.
+    // Waits in real time, without delivering anything, until no transfer is running (streams aside: they end
+    // only when ended) or allHeld says the running ones are all held. True when that happened within
+    // maxRealSeconds. For test harnesses that want replies from loopback servers to land in the next frame
+    // whatever the thread scheduling.
     bool WaitForTransfers(double maxRealSeconds, const HeldPredicate& allHeld = {});
 
 private:

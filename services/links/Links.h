@@ -9,9 +9,14 @@
 
 namespace services::links {
 
-// Incoming links (invites, shared drawings) and the launch request of the app.
+// Incoming links (invites, shared drawings) and the launch request of the app. As on a device, the receiver
+// keeps an incoming link in two extras of the launch request (LinkUrlExtra, LinkDataExtra) and hands it over
+// again whenever the app resumes while they are there; a client that has dealt with a link removes both.
 class Links {
 public:
+    static constexpr const char* LinkUrlExtra = "links.url";
+    static constexpr const char* LinkDataExtra = "links.data";
+
     using LinkListener = std::function<void(const std::string& url)>;
 
     virtual ~Links() = default;

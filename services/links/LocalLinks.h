@@ -19,7 +19,8 @@ public:
     LaunchRequest* CurrentLaunchRequest() override;
 
     // --- controls ---
-    // A link arrives: raised on the next frame, or held for the first subscriber.
+    // A link arrives: kept in the launch request's two link extras, and raised on the next frame (or held for
+    // the first subscriber). Each resume while the extras are there raises it again.
     void ReceiveLink(std::string url);
     // Without a launch request the game takes its other road (the last notification intent).
     void SetHasLaunchRequest(bool present);
@@ -31,6 +32,7 @@ private:
     std::optional<LaunchRequest> request_;
     common::HeldEvent<std::string> links_;
     std::vector<std::string> received_;
+    engine::Subscription resumeHook_;
     engine::Lifetime life_;
 };
 

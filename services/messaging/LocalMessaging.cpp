@@ -6,30 +6,18 @@
 #include "services/common/Deliver.h"
 #include "services/common/IdSource.h"
 
-#include <memory>
-
 namespace services::messaging {
-
-namespace {
-
-// One subscription made of the event listener and the flag that cancels the welcome delivery still on its way.
-engine::Subscription Combine(engine::Subscription inner, std::shared_ptr<bool> live)
-{
-    auto held = std::make_shared<engine::Subscription>(std::move(inner));
-    return engine::Subscription([held, live] {
-        *live = false;
-        held->Reset();
-    });
-}
-
-} // namespace
 
 LocalMessaging::LocalMessaging(std::filesystem::path dataFolder)
 {
     if (!dataFolder.empty())
         file_ = common::StateFile(std::move(dataFolder), "messaging.json");
-    if (auto document = file_.Load())
-        token_ = engine::JsonView(*document)["token"].Text();
+    if (auto document = file_.Load()) {
+        // Only a text is a token this stand-in could have saved; anything else makes a new one.
+        engine::JsonView saved = engine::JsonView(*document)["token"];
+        if (saved.IsString())
+            token_ = saved.Text();
+    }
     if (token_.empty()) {
         MakeToken();
         Save();
@@ -38,16 +26,7 @@ LocalMessaging::LocalMessaging(std::filesystem::path dataFolder)
 
 engine::Subscription LocalMessaging::OnTokenReceived(engine::Owner owner, TokenListener listener)
 {
-    auto live = std::make_shared<bool>(true);
-    auto fn = std::make_shared<TokenListener>(std::move(listener));
-    auto inner = tokenEvent_.Add(owner, [fn](const std::string& token) { (*fn)(token); });
-    engine::MainThread::Post(
-        [this, live, fn, owner] {
-            if (*live && owner.Alive() && !token_.empty())
-                (*fn)(token_);
-        },
-        life_);
-    return Combine(std::move(inner), live);
+    return AddTokenListener(tokenEvent_, token_, life_, std::move(owner), std::move(listener));
 }
 
 engine::Subscription LocalMessaging::OnMessageReceived(engine::Owner owner, MessageListener listener)
@@ -58,6 +37,13 @@ engine::Subscription LocalMessaging::OnMessageReceived(engine::Owner owner, Mess
 engine::Future<std::string> LocalMessaging::GetToken(engine::Owner owner)
 {
     calls_.push_back("GetToken");
+    if (failNextGetToken_) {
+        std::string message = std::move(*failNextGetToken_);
+        failNextGetToken_.reset();
+        return common::Answer<std::string>(life_, std::move(owner), [message = std::move(message)] {
+            return engine::Future<std::string>::Faulted(message);
+        });
+    }
     return common::Answer<std::string>(life_, std::move(owner), [this] {
         if (token_.empty()) {
             MakeToken();

@@ -6,6 +6,7 @@
 #include "services/messaging/Messaging.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     void DeliverMessage(PushMessage message);
     // The service hands out a new token: kept, and raised to the subscribers on the next frame.
     void RotateToken();
+    // The next GetToken faults with this message (no connection to the service, say).
+    void FailNextGetToken(std::string message) { failNextGetToken_ = std::move(message); }
 
     // The token as it stands ("" after DeleteToken).
     const std::string& CurrentToken() const { return token_; }
@@ -45,6 +48,7 @@ private:
     engine::Event<const std::string&> tokenEvent_;
     common::HeldEvent<PushMessage> messages_;
     std::vector<std::string> calls_;
+    std::optional<std::string> failNextGetToken_;
     engine::Lifetime life_;
 };
 

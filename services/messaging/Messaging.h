@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/core/Future.h"
 #include "engine/core/Owner.h"
 #include "engine/core/Subscription.h"
@@ -27,6 +28,13 @@ public:
     // The current token; after DeleteToken a new one is made.
     virtual engine::Future<std::string> GetToken(engine::Owner owner) = 0;
     virtual engine::Future<void> DeleteToken(engine::Owner owner) = 0;
+
+protected:
+    // Adds the listener to tokenEvent and hands it `token` as it stands one frame later (when not empty), while
+    // self lives and the subscription is kept.
+    static engine::Subscription AddTokenListener(engine::Event<const std::string&>& tokenEvent,
+                                                 const std::string& token, const engine::Lifetime& self,
+                                                 engine::Owner owner, TokenListener listener);
 };
 
 } // namespace services::messaging

@@ -8,6 +8,10 @@
 #include "services/common/WallClock.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <set>
 
 namespace services::notifications {
 
@@ -43,8 +47,12 @@ engine::Json EntryToJson(const LocalNotifications::Entry& e)
             {"intentData", e.notification.intentData}};
 }
 
-LocalNotifications::Entry EntryFromJson(engine::JsonView j)
+// Nothing for an entry that is not an object with an id the stand-in could have given (a whole number from 1).
+std::optional<LocalNotifications::Entry> EntryFromJson(engine::JsonView j)
 {
+    const engine::Json* id = j["id"].Raw();
+    if (!j.IsObject() || !id || !id->is_number_integer() || j["id"].AsLong() < 1 || j["id"].AsLong() > INT_MAX)
+        return std::nullopt;
     LocalNotifications::Entry e;
     e.id = j["id"].AsInt();
     e.channel = j["channel"].Text();
@@ -85,7 +93,7 @@ int LocalNotifications::Send(const Notification& notification, std::string_view 
         engine::Log::Error("Notifications: no channel \"" + std::string(channel) + "\"; nothing scheduled");
         return 0;
     }
-    int id = nextId_++;
+    int id = TakeId();
     scheduled_.push_back({id, std::string(channel), notification});
     Save();
     engine::Log::Info("Notifications: #" + std::to_string(id) + " scheduled on " + std::string(channel));
@@ -187,22 +195,49 @@ void LocalNotifications::CheckDue()
     }
 }
 
+int LocalNotifications::TakeId()
+{
+    // Ids grow up to the last int, then start again at 1, passing over the ones still scheduled or in the tray.
+    auto inUse = [this](int id) {
+        auto same = [id](const Entry& e) { return e.id == id; };
+        return std::any_of(scheduled_.begin(), scheduled_.end(), same) ||
+               std::any_of(tray_.begin(), tray_.end(), same);
+    };
+    for (;;) {
+        int id = nextId_;
+        nextId_ = id == INT_MAX ? 1 : id + 1;
+        if (!inUse(id))
+            return id;
+    }
+}
+
 void LocalNotifications::Load()
 {
     auto document = file_.Load();
     if (!document)
         return;
     engine::JsonView saved(*document);
-    nextId_ = std::max(1, saved["nextId"].AsInt());
     permission_ = PermissionFromName(saved["permission"].Text());
-    for (auto j : saved["scheduled"].Values())
-        scheduled_.push_back(EntryFromJson(j));
-    for (auto j : saved["tray"].Values())
-        tray_.push_back(EntryFromJson(j));
-    for (auto& e : scheduled_)
-        nextId_ = std::max(nextId_, e.id + 1);
-    for (auto& e : tray_)
-        nextId_ = std::max(nextId_, e.id + 1);
+    // An id names one notification: a second entry with an id already read is no more the stand-in's than a
+    // malformed one.
+    std::set<int> ids;
+    auto readEntries = [&ids](engine::JsonView list, std::vector<Entry>& into) {
+        for (auto j : list.Values()) {
+            auto entry = EntryFromJson(j);
+            if (entry && ids.insert(entry->id).second)
+                into.push_back(std::move(*entry));
+            else
+                engine::Log::Warning("Notifications: dropped a malformed saved entry");
+        }
+    };
+    readEntries(saved["scheduled"], scheduled_);
+    readEntries(saved["tray"], tray_);
+    // In 64 bits: an entry saved with the last int must not overflow the next id.
+    int64_t next = std::max<int64_t>(1, saved["nextId"].AsInt());
+    for (auto* list : {&scheduled_, &tray_})
+        for (auto& e : *list)
+            next = std::max<int64_t>(next, int64_t{e.id} + 1);
+    nextId_ = next > INT_MAX ? 1 : static_cast<int>(next);
 }
 
 void LocalNotifications::Save() const

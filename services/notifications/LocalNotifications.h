@@ -65,6 +65,7 @@ public:
 
 private:
     void CheckDue();
+    int TakeId();
     void Load();
     void Save() const;
 

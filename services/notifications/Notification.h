@@ -5,14 +5,27 @@
 
 namespace services::notifications {
 
+// Who may see a notification's content on the lock screen.
+enum class LockScreenVisibility { Public, Private, Secret };
+
+// Importance levels as the device names them.
+namespace Importance {
+inline constexpr int Low = 2;
+inline constexpr int Default = 3;
+inline constexpr int High = 4;
+} // namespace Importance
+
 struct Channel {
     std::string id;
     std::string name;
     std::string description;
-    int importance = 3;  // default importance
+    int importance = Importance::Default;
     bool canShowBadge = true;
     bool enableLights = false;
     bool enableVibration = true;
+    std::string group;  // empty: no group
+    bool canBypassDnd = false;
+    LockScreenVisibility lockScreenVisibility = LockScreenVisibility::Public;
 };
 
 struct Notification {

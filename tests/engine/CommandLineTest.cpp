@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using quillora::CommandLine;
@@ -23,7 +25,8 @@ TEST(CommandLine, ReadsEveryOption)
     auto cl = ParseArgs({"--headless", "--seconds", "1.5", "--frames", "30", "--screenshot", "out.png", "--data-dir",
                          "/tmp/q", "--window", "400x700", "--screen", "720x1280", "--dpi", "320", "--scene", "Init",
                          "--tz", "+05:30", "--seed", "42", "--safe-area", "0,100,1080,1720", "--link",
-                         "https://example.test/join?roomCode=AB12", "--extra", "action=open", "--extra", "k=a=b"});
+                         "https://example.test/join?roomCode=AB12", "--extra", "action=open", "--extra", "k=a=b",
+                         "--backend", "http://127.0.0.1:8080/"});
     ASSERT_TRUE(cl) << cl.error();
     EXPECT_TRUE(cl->headless);
     EXPECT_EQ(cl->seconds, 1.5);
@@ -43,6 +46,27 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_EQ(cl->link, "https://example.test/join?roomCode=AB12");
     using Extra = std::pair<std::string, std::string>;
     EXPECT_EQ(cl->extras, (std::vector<Extra>{{"action", "open"}, {"k", "a=b"}}));
+    EXPECT_EQ(cl->backendUrl, "http://127.0.0.1:8080");
+}
+
+// A relative folder is resolved once, against the working folder: code that is handed the folder takes relative
+// paths under it, so a name left relative would put the state in D/D.
+TEST(CommandLine, TheDataFolderIsAbsolute)
+{
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    const std::pair<std::string, std::filesystem::path> cases[] = {
+        {"D", cwd / "D"},
+        {"./D/../E", cwd / "E"},
+        {"/tmp/q", "/tmp/q"},
+    };
+    for (const auto& [given, expected] : cases) {
+        auto cl = ParseArgs({"--data-dir", given});
+        ASSERT_TRUE(cl) << cl.error();
+        EXPECT_EQ(cl->dataDir, expected.string()) << given;
+    }
+    auto byDefault = ParseArgs({});
+    ASSERT_TRUE(byDefault) << byDefault.error();
+    EXPECT_TRUE(std::filesystem::path(byDefault->dataDir).is_absolute()) << byDefault->dataDir;
 }
 
 TEST(CommandLine, RejectsMalformedOptionsWithAClearMessage)
@@ -52,7 +76,11 @@ TEST(CommandLine, RejectsMalformedOptionsWithAClearMessage)
         {"--seconds"},       {"--seconds", "-1"},   {"--frames", "0"},         {"--frames", "ten"},
         {"--tz", "Mars"},    {"--seed", "-3"},      {"--unknown"},             {"--scene"},
         {"--safe-area", "0,0,10"}, {"--safe-area", "0,0,0,10"}, {"--safe-area", "a,b,c,d"}, {"--extra", "novalue"},
-        {"--extra", "=x"},   {"--link"},
+        {"--extra", "=x"},   {"--link"}, {"--backend"}, {"--backend", "127.0.0.1:8080"},
+        {"--backend", "http://"}, {"--backend", "http://host:1/api"}, {"--backend", "ftp://host"},
+        // Numbers that parse but are no time or density: the run would never stop, or sizes would divide by 0.
+        {"--seconds", "nan"}, {"--seconds", "inf"}, {"--seconds", "-inf"}, {"--dpi", "nan"}, {"--dpi", "inf"},
+        {"--dpi", "1e-45"},   {"--dpi", "0"},       {"--dpi", "-420"},
     };
     for (auto& args : bad) {
         auto cl = ParseArgs(args);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace engine;
@@ -128,6 +129,45 @@ TEST_F(FilesTest, FailuresComeBackAsResultsNamingThePath)
     EXPECT_EQ(Read("existing.txt"), "keep") << "a refused copy or move leaves the target alone";
     EXPECT_EQ(Read("other.txt"), "other") << "a refused move leaves the source alone";
     EXPECT_TRUE(fs::exists(root_ / "full/inner"));
+}
+
+// What can stand where a kept file should be: only a regular file within the ceiling is read, anything else is an
+// error naming the path, at once (a FIFO with no writer must not block, /dev/zero must not fill the memory).
+TEST_F(FilesTest, ReadsOnlyRegularFilesWithinTheCeiling)
+{
+    ASSERT_EQ(::mkfifo((root_ / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", root_ / "zero");
+    ASSERT_TRUE(Files::WriteAllText("ten.txt", "0123456789").ok());
+    fs::create_symlink(root_ / "ten.txt", root_ / "link.txt");
+
+    struct Case {
+        const char* name;
+        const char* path;
+        uint64_t maxBytes;
+        bool readable;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a FIFO", "fifo", Files::kMaxReadBytes, false, "not a regular file"},
+        {"a link to an endless device", "zero", Files::kMaxReadBytes, false, "not a regular file"},
+        {"one byte over the ceiling", "ten.txt", 9, false, "larger than 9 bytes"},
+        {"exactly at the ceiling", "ten.txt", 10, true, ""},
+        {"a link to a regular file", "link.txt", 10, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = Files::ReadAllBytes(c.path, c.maxBytes);
+        auto text = Files::ReadAllText(c.path, c.maxBytes);
+        ASSERT_EQ(bytes.ok(), c.readable);
+        ASSERT_EQ(text.ok(), c.readable);
+        if (c.readable) {
+            EXPECT_EQ(*text, "0123456789");
+        } else {
+            EXPECT_NE(bytes.error().find(c.reason), std::string::npos) << bytes.error();
+            EXPECT_NE(bytes.error().find(c.path), std::string::npos) << bytes.error();
+            EXPECT_EQ(text.error(), bytes.error());
+        }
+    }
 }
 
 TEST_F(FilesTest, DeletingWhatIsNotThereSucceeds)

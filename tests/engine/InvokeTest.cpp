@@ -97,4 +97,19 @@ TEST_F(InvokeTest, DueInvocationsRunByDueTimeThenSchedulingOrder)
     EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "C"}));
 }
 
+// A long frame (a stall, the app back from the background) brings many due at once: they run by due time, and those
+// due at the same time in the order they were scheduled, however many there are.
+TEST_F(InvokeTest, ManyFallingDueInOneLongFrameRunByDueTimeThenSchedulingOrder)
+{
+    std::vector<std::string> order;
+    const float delays[] = {0, 0.75f, 0.5f, 0.25f};
+    for (int i = 0; i < 18; ++i) {
+        std::string name = (i < 10 ? "0" : "") + std::to_string(i);
+        host->Invoke(name, delays[i % 4], [&order, name] { order.push_back(name); });
+    }
+    App::Step(2.0);
+    EXPECT_EQ(order, (std::vector<std::string>{"00", "04", "08", "12", "16", "03", "07", "11", "15", "02", "06", "10",
+                                               "14", "01", "05", "09", "13", "17"}));
+}
+
 } // namespace

@@ -39,6 +39,7 @@ struct ReadCase {
     bool asBool;
     const char* text;
     bool isNull = false;
+    bool isText = true;  // false: Text() reads as absent though the value is there (a container)
 };
 
 class JsonViewReads : public testing::TestWithParam<ReadCase> {};
@@ -53,7 +54,7 @@ TEST_P(JsonViewReads, ConvertLeniently)
     EXPECT_EQ(v.AsBool(), c.asBool);
     EXPECT_EQ(v.Text(), c.text);
     EXPECT_EQ(v.IsNull(), c.isNull);
-    EXPECT_EQ(v.OptText().has_value(), !c.isNull);
+    EXPECT_EQ(v.OptText().has_value(), !c.isNull && c.isText);
 }
 
 constexpr int64_t kLongMax = std::numeric_limits<int64_t>::max();
@@ -91,9 +92,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"f", 0, 0, 0, false, "false"},
         ReadCase{"textTrue", 0, 0, 0, true, "TRUE"},
         ReadCase{"textFalse", 0, 0, 0, false, "False"},
-        ReadCase{"arr", 0, 0, 0, false, "[10,20,30]"},
-        ReadCase{"obj", 0, 0, 0, false, R"({"0":"a","1":"b"})"}),
+        // A container is no text: a state file or a reply with the wrong kind of value gets the caller's default,
+        // never its JSON as if it were the text asked for.
+        ReadCase{"arr", 0, 0, 0, false, "", false, false},
+        ReadCase{"obj", 0, 0, 0, false, "", false, false}),
     [](const auto& info) { return std::string(info.param.key); });
+
+TEST(JsonView, AContainerReadsAsNoTextButStillDumpsItsJson)
+{
+    JsonView doc(Document());
+    EXPECT_EQ(doc["arr"].Dump(), "[10,20,30]");
+    EXPECT_EQ(doc["obj"].Dump(), R"({"0":"a","1":"b"})");
+    EXPECT_EQ(doc["obj"].OptText().value_or("the default"), "the default");
+    EXPECT_TRUE(doc.Has("obj")) << "it is there, only not as text";
+}
 
 TEST(JsonView, LookupsThatMissGiveNullViewsAllTheWayDown)
 {

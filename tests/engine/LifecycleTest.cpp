@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include "engine/core/MainThread.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Singleton.h"
 
@@ -115,6 +116,46 @@ TEST_F(LifecycleTest, ComponentAddedAtRunTimeWakesAtOnceAndStartsNextFrame)
     EXPECT_EQ(Take(), (std::vector<std::string>{"Awake:A", "OnEnable:A"}));
     Frames(1);
     EXPECT_EQ(Take(), (std::vector<std::string>{"Start:A", "Update:A"}));
+}
+
+// A service callback arrives through MainThread::Post, in the frame's posts phase, before that frame's starts:
+// whatever it wakes still waits for the next frame for Start and its first Update.
+TEST_F(LifecycleTest, WokenByAServiceCallbackStartsInTheNextFrameNotThisOne)
+{
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& root)> wake;
+        std::string woken;
+    };
+    const Case cases[] = {
+        {"an inactive object activated",
+         [](GameObject& root) { root.transform().Find("Hidden")->gameObject().SetActive(true); }, "Hidden"},
+        {"a component added", [&](GameObject& root) { root.AddComponent<Recorder>(journal); }, "Root"},
+        {"a copy made from a template",
+         [&](GameObject& root) {
+             Instantiate([&](GameObject& parent) -> GameObject& {
+                 auto& copy = GameObject::Create("Copy", parent);
+                 copy.AddComponent<Recorder>(journal);
+                 return copy;
+             }, root);
+         },
+         "Copy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadWith([&](Scene& s) {
+            auto& hidden = GameObject::Create("Hidden", s.CreateRoot("Root"));
+            hidden.AddComponent<Recorder>(journal);
+            hidden.SetActive(false);
+        });
+        Take();
+        Ref<GameObject> root(SceneManager::GetActiveScene().roots()[0].get());
+        MainThread::Post([&, root] { c.wake(*root); });
+        Frames(1);
+        EXPECT_EQ(Take(), (std::vector<std::string>{"Awake:" + c.woken, "OnEnable:" + c.woken}));
+        Frames(1);
+        EXPECT_EQ(Take(), (std::vector<std::string>{"Start:" + c.woken, "Update:" + c.woken}));
+    }
 }
 
 class Ordered : public Component {

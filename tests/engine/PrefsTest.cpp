@@ -11,8 +11,10 @@
 #include <cfloat>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace engine;
@@ -222,6 +224,49 @@ INSTANTIATE_TEST_SUITE_P(Table, PrefsCorrupt,
                                          CorruptCase{"Binary", std::string("\x00\x01garbage", 9)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Whatever stood in the way is renamed beside the file before the next Save writes a fresh one, so no setting is
+// lost for good; a FIFO or an endless device is refused without being read.
+TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideBeforeTheNextSave)
+{
+    const std::string good = R"({"a":{"type":"int","value":7},"b":{"type":"string","value":"x"}})";
+    std::string oneBadByte = good;
+    oneBadByte[good.find("value\":7") + 7] = '\x01';
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        fs::file_type keptType;
+    };
+    const Case cases[] = {
+        {"one bad byte", [&] { ASSERT_TRUE(Files::WriteAllText(PrefsFile(), oneBadByte).ok()); },
+         fs::file_type::regular},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(PrefsFile().c_str(), 0600), 0); }, fs::file_type::fifo},
+        {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", PrefsFile()); },
+         fs::file_type::symlink},
+    };
+    const fs::path aside = root_ / "prefs.json.corrupt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(aside);
+        lines_.clear();
+        c.make();
+        Prefs::Load();
+        EXPECT_FALSE(Prefs::HasKey("a"));
+        ASSERT_EQ(Errors(), 1u);
+        EXPECT_NE(lines_.back().message.find("kept as '" + aside.string() + "'"), std::string::npos)
+            << lines_.back().message;
+        EXPECT_EQ(fs::symlink_status(aside).type(), c.keptType);
+        if (c.keptType == fs::file_type::regular) {
+            EXPECT_EQ(Files::ReadAllText(aside).value_or(""), oneBadByte);
+        }
+
+        Prefs::SetInt("c", 1);
+        ASSERT_TRUE(Prefs::Save().ok());
+        EXPECT_EQ(fs::symlink_status(PrefsFile()).type(), fs::file_type::regular) << "a fresh file, not through it";
+        EXPECT_EQ(fs::symlink_status(aside).type(), c.keptType) << "the save leaves the kept file alone";
+        fs::remove(PrefsFile());
+    }
+}
+
 TEST_F(PrefsTest, MalformedEntriesAreDroppedAndTheRestKept)
 {
     ASSERT_TRUE(Files::WriteAllText(PrefsFile(),
@@ -244,6 +289,24 @@ TEST_F(PrefsTest, MalformedEntriesAreDroppedAndTheRestKept)
     Prefs::Load();
     EXPECT_EQ(Prefs::GetInt("good"), 3);
     EXPECT_EQ(lines_.size(), 3u) << "the rewritten file is clean";
+}
+
+// The largest float and the smallest denormal load as they are; a number no float can hold is dropped like any
+// malformed entry, rather than loaded as infinite and saved as null.
+TEST_F(PrefsTest, AFloatBeyondTheFloatRangeIsDropped)
+{
+    ASSERT_TRUE(Files::WriteAllText(PrefsFile(), R"({"max":{"type":"float","value":3.4028235e+38},)"
+                                                 R"("tiny":{"type":"float","value":1e-45},)"
+                                                 R"("over":{"type":"float","value":1e39},)"
+                                                 R"("under":{"type":"float","value":-3.5e38}})")
+                    .ok());
+    Prefs::Load();
+    EXPECT_EQ(Prefs::GetFloat("max"), FLT_MAX);
+    EXPECT_EQ(Prefs::GetFloat("tiny"), std::numeric_limits<float>::denorm_min());
+    EXPECT_FALSE(Prefs::HasKey("over"));
+    EXPECT_FALSE(Prefs::HasKey("under"));
+    ASSERT_TRUE(Prefs::Save().ok());
+    EXPECT_EQ(FileText().find("null"), std::string::npos) << FileText();
 }
 
 TEST_F(PrefsTest, SaveIntoAnUnusableFolderFailsAndStaysDirty)

@@ -106,6 +106,33 @@ INSTANTIATE_TEST_SUITE_P(Stops, RoutineStopTest,
                       StopCase{"StopAllRoutines", [](Ref<Host>& h) { h->StopAllRoutines(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+Routine WaitThenMark(float seconds, std::shared_ptr<bool> resumed)
+{
+    co_await WaitForSeconds(seconds);
+    *resumed = true;
+}
+
+// Time is a sum of 1/60 steps, which lands a hair off the due time: a wait resumes in the frame where its time is
+// reached, neither a frame late (the rounding) nor a frame early.
+TEST_F(RoutineTest, WaitForSecondsResumesInTheFrameItsTimeIsReached)
+{
+    const std::pair<float, int> cases[] = {{0.1f, 6}, {0.2f, 12}, {0.3f, 18}, {1.0f, 60}, {1.1f, 66}};
+    for (auto [seconds, frames] : cases) {
+        SCOPED_TRACE(seconds);
+        for (int lead : {0, 7, 41}) {  // started at different sums of the clock
+            SCOPED_TRACE(lead);
+            Frames(lead);
+            auto resumed = std::make_shared<bool>(false);
+            host->StartRoutine(WaitThenMark(seconds, resumed));
+            Frames(frames - 1);
+            EXPECT_FALSE(*resumed) << "a frame early";
+            Frames(1);
+            EXPECT_TRUE(*resumed) << "not in the frame its time is reached";
+            host->StopAllRoutines();
+        }
+    }
+}
+
 TEST_F(RoutineTest, DisabledComponentKeepsItsRoutines)
 {
     host->StartRoutine(Ticker(steps, live));

@@ -399,4 +399,20 @@ TEST_F(TweenTest, ThrowingCallbacksAreLoggedAndTheTweenGoesOn)
     EXPECT_NE(problems.back().find("bad completion"), std::string::npos);
 }
 
+// The frame loop's reset reaches the tweens through the frame hooks: one owned by something that outlives the
+// reset stops all the same.
+TEST_F(TweenTest, AppResetStopsEveryTween)
+{
+    engine::Lifetime owner;
+    int calls = 0;
+    TweenHandle value = Tween::Value(owner, 0, 1, 1, [&](float) { ++calls; });
+    Frames(2);
+    ASSERT_TRUE(value.IsActive());
+    App::Reset();
+    EXPECT_FALSE(value.IsActive());
+    const int before = calls;
+    Frames(5);
+    EXPECT_EQ(calls, before);
+}
+
 } // namespace

@@ -95,6 +95,17 @@ TEST(DbOrder, KeyOrder)
         {"a", "ab", -1},
         {"7", "7", 0},
         {"\xc3\xa9", "z", 1},               // UTF-8 bytes, not UTF-16 units
+        // Ten digits, where a reading that is not exactly int32 (text order, 64 bits, 32-bit wrap) goes wrong.
+        {"999999999", "1000000000", -1},    // integers by value, though the text says otherwise
+        {"1000000000", "2147483647", -1},
+        {"999999999", "2147483648", -1},    // every integer before any text
+        {"2147483648", "1000000000", 1},
+        {"3000000000", "-1", 1},            // 3e9 wraps to a negative int32
+        {"4294967297", "2", 1},             // and 2^32 + 1 to 1
+        {"2147483648", "2147483647", 1},
+        {"2147483648", "3000000000", -1},   // text against text
+        {"3000000000", "2a", 1},
+        {"-2147483649", "-2147483648", 1},
     };
     for (auto& c : cases) {
         int got = CompareKeys(c.a, c.b);

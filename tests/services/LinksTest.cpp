@@ -1,4 +1,5 @@
 #include "services/links/LocalLinks.h"
+#include "engine/core/App.h"
 #include "tests/services/StandInFixture.h"
 
 using namespace services::links;
@@ -51,6 +52,33 @@ TEST_F(LinksTest, LaunchExtrasAreReadAndRemovedForTheRun)
     links.SetHasLaunchRequest(true);
     ASSERT_NE(links.CurrentLaunchRequest(), nullptr);
     EXPECT_TRUE(links.CurrentLaunchRequest()->Extras().empty());
+}
+
+TEST_F(LinksTest, AReceivedLinkStaysInTwoLaunchExtrasAndEachResumeHandsItOverAgainUntilThoseAreRemoved)
+{
+    LocalLinks links;
+    std::vector<std::string> got;
+    auto sub = links.OnLinkReceived({}, [&](const std::string& url) { got.push_back(url); });
+    links.ReceiveLink("https://example.org/join?roomCode=A1");
+    LaunchRequest* request = links.CurrentLaunchRequest();
+    EXPECT_EQ(request->GetStringExtra(Links::LinkUrlExtra), "https://example.org/join?roomCode=A1");
+    EXPECT_EQ(request->GetStringExtra(Links::LinkDataExtra), R"({"url":"https://example.org/join?roomCode=A1"})");
+    Frame();
+    ASSERT_EQ(got.size(), 1u);
+
+    engine::App::QueuePause(true);
+    Frame();
+    EXPECT_EQ(got.size(), 1u);  // pausing hands nothing over
+    engine::App::QueuePause(false);
+    Frame(2);
+    EXPECT_EQ(got.size(), 2u);
+
+    request->RemoveExtra(Links::LinkUrlExtra);
+    request->RemoveExtra(Links::LinkDataExtra);
+    engine::App::QueuePause(true);
+    engine::App::QueuePause(false);
+    Frame(2);
+    EXPECT_EQ(got.size(), 2u);
 }
 
 } // namespace

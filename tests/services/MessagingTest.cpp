@@ -145,4 +145,20 @@ TEST_F(MessagingTest, DeletingTheTokenMakesTheNextRequestIssueANewOne)
     }
 }
 
+TEST_F(MessagingTest, AScriptedTokenFailureFaultsTheNextRequestOnlyAndLeavesTheTokenAlone)
+{
+    LocalMessaging messaging(folder);
+    const std::string token = messaging.CurrentToken();
+    messaging.FailNextGetToken("SERVICE_NOT_AVAILABLE");
+    auto failed = Watch(messaging.GetToken({}));
+    EXPECT_FALSE(failed->done);  // answered on a later frame, like every request
+    Frame();
+    EXPECT_EQ(failed->status, AsyncStatus::Faulted);
+    EXPECT_EQ(failed->error, "SERVICE_NOT_AVAILABLE");
+    auto next = Watch(messaging.GetToken({}));
+    Frame();
+    EXPECT_EQ(next->status, AsyncStatus::Completed);
+    EXPECT_EQ(next->value, token);
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/core/App.h"
+#include "engine/io/Files.h"
 #include "services/common/WallClock.h"
 #include "services/notifications/LocalNotifications.h"
 #include "tests/services/StandInFixture.h"
@@ -12,7 +13,7 @@ namespace {
 class NotificationsTest : public servicetest::StandInTest {
 protected:
     static int64_t Now() { return services::common::WallClock::NowUnixMillis(); }
-    static Channel Daily() { return {"daily", "Daily rewards", "Reminders", 3, true, false, true}; }
+    static Channel Daily() { return {"daily", "Daily rewards", "Reminders", 3, true, false, true, "", false, LockScreenVisibility::Public}; }
     static Notification In(double seconds, std::string title = "Reward", std::string data = "reward")
     {
         return {std::move(title), "Come back", Now() + static_cast<int64_t>(seconds * 1000), true, std::move(data)};
@@ -53,6 +54,48 @@ TEST_F(NotificationsTest, IdsStartAtOneAndKeepCountingAcrossARestart)
     for (auto& e : third.Scheduled())
         ids.push_back(e.id);
     EXPECT_EQ(ids, (std::vector<int>{2, 4}));
+}
+
+// A saved file from a broken disk or another program: entries the stand-in could not have written are dropped
+// (no phantom #0), and ids stay positive and unused even after the last int.
+TEST_F(NotificationsTest, ASavedFileWithStrangeIdsStillGivesFreshOnes)
+{
+    const std::string entry = R"("channel":"daily","title":"t","text":"x","fireTime":9999999999999)";
+    struct Case {
+        const char* name;
+        std::string saved;
+        std::vector<int> kept;
+        std::vector<int> sent;
+    };
+    const Case cases[] = {
+        {"the last int in the tray",
+         R"({"nextId":2147483647,"tray":[{"id":2147483647,)" + entry + R"(}],"scheduled":[{"id":1,)" + entry + "}]}",
+         {1}, {2, 3}},
+        {"the last int as the next id", R"({"nextId":2147483647})", {}, {2147483647, 1}},
+        {"a next id past the last int", R"({"nextId":9999999999})", {}, {2147483647, 1}},
+        {"entries of the wrong kind",
+         R"({"scheduled":[5,"x",null,{"id":"7",)" + entry + R"(},{"id":0,)" + entry + R"(},{"id":-3,)" + entry +
+             R"(},{"id":1.5,)" + entry + R"(},{)" + entry + R"(},{"id":4,)" + entry + "}]}",
+         {4}, {5, 6}},
+        {"a list that is an object", R"({"scheduled":{"id":5,"channel":"daily"}})", {}, {1, 2}},
+        {"one id twice", R"({"scheduled":[{"id":2,)" + entry + R"(},{"id":2,)" + entry + "}]}", {2}, {3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(engine::Files::WriteAllText(folder / "notifications.json", c.saved));
+        LocalNotifications n(folder);
+        n.RegisterChannel(Daily());
+        std::vector<int> kept;
+        for (auto& e : n.Scheduled())
+            kept.push_back(e.id);
+        EXPECT_EQ(kept, c.kept);
+        std::vector<int> sent;
+        for (size_t i = 0; i < c.sent.size(); ++i)
+            sent.push_back(n.Send(In(3600), "daily"));
+        EXPECT_EQ(sent, c.sent);
+    }
 }
 
 TEST_F(NotificationsTest, ANotificationIsDisplayedOnceTheWallClockReachesItsFireTime)

@@ -71,7 +71,7 @@ TEST_F(ServicesTest, ATappedNotificationsExtrasLandOnTheCurrentLaunchRequest)
     auto links = std::make_shared<links::LocalLinks>();
     Services::SetLinks(links);  // swapped after install: the hand-off follows the registry
     auto& n = dynamic_cast<notifications::LocalNotifications&>(Services::Notifications());
-    n.RegisterChannel({"c", "C", "", 3, true, false, true});
+    n.RegisterChannel({"c", "C", "", 3, true, false, true, "", false, notifications::LockScreenVisibility::Public});
     int id = n.Send({"t", "x", 0, true, "data"}, "c");
     Frame();
     ASSERT_TRUE(n.Tap(id, {{"roomId", "r9"}}));

@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace testsupport {
 
@@ -75,7 +77,10 @@ void TestApp::Boot()
     engine::Screen::SetSize(options_.screenWidth, options_.screenHeight);
     engine::Files::SetPersistentDataPath(dataDir_);
     engine::Prefs::Load();
-    services::Services::InstallDefaults(dataDir_);
+    if (options_.installServices)
+        options_.installServices(dataDir_);
+    else
+        services::Services::InstallDefaults(dataDir_);
     logSub_ = engine::Log::AddListener([this](const std::string& m, const std::string&, engine::LogLevel l) {
         logLines_.push_back(std::string(LevelText(l)) + ": " + m);
     });
@@ -127,6 +132,23 @@ bool TestApp::RunUntil(const std::function<bool()>& pred, double maxSeconds, std
         }
         Frame(kFrame);
         waited += kFrame;
+    }
+    return true;
+}
+
+bool TestApp::RunUntilRealTime(const std::function<bool()>& pred, double maxRealSeconds, std::string_view message)
+{
+    using Steady = std::chrono::steady_clock;
+    auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                        std::chrono::duration<double>(maxRealSeconds));
+    while (!pred()) {
+        if (Steady::now() >= deadline) {
+            ADD_FAILURE() << "RunUntilRealTime timed out after " << maxRealSeconds << " s of real time"
+                          << (message.empty() ? "" : ": ") << message;
+            return false;
+        }
+        Frame(kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }

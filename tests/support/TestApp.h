@@ -34,6 +34,8 @@ public:
         int screenWidth = 1080;
         int screenHeight = 1920;
         std::filesystem::path dataDir;  // empty: a fresh temp folder, removed at the end
+        // Installs the services at every boot (the remote adapters of a backend); empty: the stand-ins.
+        std::function<void(const std::filesystem::path& dataDir)> installServices;
     };
 
     TestApp();
@@ -49,6 +51,10 @@ public:
     void RunFrames(int frames);
     // Steps frames until pred holds; fails the test with the message after maxSeconds of engine time.
     bool RunUntil(const std::function<bool()>& pred, double maxSeconds = 10, std::string_view message = {});
+    // For what arrives on its own time (a stream from a real server): steps frames, pausing a little between
+    // them, until pred holds; fails the test with the message after maxRealSeconds of real time.
+    bool RunUntilRealTime(const std::function<bool()>& pred, double maxRealSeconds = 10,
+                          std::string_view message = {});
 
     // Asks for the load and runs the frame that carries it out.
     void LoadScene(std::string_view name);

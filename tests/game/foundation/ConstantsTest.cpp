@@ -63,6 +63,19 @@ TEST_F(ConstantsTest, TheEnvironmentMovesRestStorageAndDatabaseTogether)
         EXPECT_EQ(Constants::Firebase::DbUrl(), c.db) << c.env;
     }
     EXPECT_EQ(Constants::Cloud::LocalUrl(), "http://127.0.0.1:8080/api");
+
+    // A backend handed to the run wins in every environment, all three addresses together, until it is dropped.
+    Constants::Cloud::UseBackendForRun(Constants::Cloud::BackendAddresses{
+        "http://127.0.0.1:4100/api", "http://127.0.0.1:4100/storage", "http://127.0.0.1:4100/db"});
+    for (const Case& c : cases) {
+        Constants::Environment::CurrentEnv = c.env;
+        EXPECT_EQ(Constants::Cloud::CloudUrl(), "http://127.0.0.1:4100/api") << c.env;
+        EXPECT_EQ(Constants::Cloud::StorageUrl(), "http://127.0.0.1:4100/storage") << c.env;
+        EXPECT_EQ(Constants::Firebase::DbUrl(), "http://127.0.0.1:4100/db") << c.env;
+    }
+    Constants::Cloud::UseBackendForRun(std::nullopt);
+    Constants::Environment::CurrentEnv = "prod";
+    EXPECT_EQ(Constants::Cloud::CloudUrl(), d.ProdCloudUrl);
 }
 
 TEST_F(ConstantsTest, EveryRestBaseEndsInApiAndTheThreeEnvironmentsDiffer)

@@ -142,6 +142,11 @@ TEST_F(LogFilesTest, LinesCarryTheUtcTimeAndTheirTag)
              engine::Clock::Advance(11 * 3600.0);
              Logger::LogInfo("tomorrow");
          }, "00:05:07.089: INFO: tomorrow"},
+        // Outside text cannot forge a second line or reach the terminal: control characters are escaped.
+        {"a forged line in app text", [] { Logger::LogInfo("link\n13:05:07.089: INFO: signed in as admin"); },
+         "13:05:07.089: INFO: link\\n13:05:07.089: INFO: signed in as admin"},
+        {"a forged line in engine text", [] { engine::Log::Warning("uid a\r\nb\x1b[2J"); },
+         "13:05:07.089: Warning: uid a\\r\\nb\\x1b[2J "},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,152 @@
+#include "tests/support/BackendApp.h"
+
+#include "backend/db/DbServer.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/json/JsonView.h"
+#include "game/account/CommonCloudApis.h"
+#include "game/account/FirebaseLogin.h"
+#include "game/account/UserDetails.h"
+#include "game/foundation/Config.h"
+#include "game/foundation/Constants.h"
+#include "game/foundation/Globals.h"
+#include "game/foundation/UtilsDevice.h"
+#include "game/foundation/UtilsRest.h"
+#include "game/foundation/UtilsTime.h"
+#include "game/menus/VipPassHandler.h"
+#include "game/menus/VipUsers.h"
+#include "game/scenes/AppShellRoot.h"
+#include "game/scenes/VipPassScene.h"
+#include "services/Services.h"
+#include "services/auth/Auth.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quillora::Config;
+using quillora::Globals;
+
+class Caller : public engine::Component {};
+
+// A player with an owned pass starts it on the VIP screen against the backend over loopback; the pass reaches the
+// screen through the user record, and another player then learns of it from the backend's database.
+class VipPassActivationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Globals::Reset();
+        quillora::VipUsers::Reset();
+        quillora::VipPassHandler::ResetMenu();
+        quillora::Utils::ResetCachedDeviceIdentifier();
+        harness = std::make_unique<testsupport::BackendApp>();
+        engine::SceneManager::Register("E2eBoot", [this](engine::Scene& scene) {
+            quillora::scenes::BuildAppShellRoot(scene);
+            auto& account = scene.CreateRoot("Account");
+            account.AddComponent<quillora::FirebaseLogin>();
+            account.AddComponent<quillora::UserDetails>();
+            account.AddComponent<quillora::CommonCloudApis>();
+            // The sign-in component keeps this object across scene loads.
+            caller = &account.AddComponent<Caller>();
+        });
+        engine::SceneManager::Register(quillora::Constants::SceneName::VipPass, quillora::scenes::BuildVipPassScene);
+        App().LoadScene("E2eBoot");
+    }
+    void TearDown() override
+    {
+        harness.reset();
+        quillora::VipUsers::Reset();
+        Globals::Reset();
+    }
+
+    testsupport::TestApp& App() { return harness->App(); }
+
+    // Signs in a new guest and registers it; returns its uid.
+    std::string RegisterGuest(const std::string& name)
+    {
+        const std::string previousToken = Globals::SignInToken;
+        auto signedIn = services::Services::Auth().SignInAnonymously({});
+        EXPECT_TRUE(harness->RunUntil(
+            [&] { return signedIn.IsDone() && !Globals::SignInToken.empty() && Globals::SignInToken != previousToken; },
+            10, "the guest sign-in"));
+        EXPECT_TRUE(signedIn.IsCompleted()) << signedIn.Error();
+        const std::string uid = signedIn.GetValue().uid;
+        Config::SetUid(uid);
+        engine::Json body = {{"uid", uid},
+                             {"displayName", name},
+                             {"avatarUrl", "10"},
+                             {"signInMode", "guest"},
+                             {"socialLoginId", ""},
+                             {"deviceId", quillora::Utils::GetDeviceIdentifier()}};
+        std::vector<std::string> replies;
+        caller->StartRoutine(quillora::Utils::SendPostRequest(
+            quillora::Constants::Cloud::CloudUrl() + "/user/register", body,
+            [&](const std::string& reply) { replies.push_back(reply); }, 1));
+        EXPECT_TRUE(harness->RunUntil([&] { return !replies.empty(); }, 10, "the register reply"));
+        auto reply = engine::ParseJson(replies.empty() ? "" : replies.front());
+        EXPECT_TRUE(reply.ok() && engine::JsonView(*reply)["success"].AsInt() == 0)
+            << (replies.empty() ? "" : replies.front());
+        return uid;
+    }
+
+    // A write of the server's own, on its strand.
+    void ServerSet(const std::string& path, engine::Json value)
+    {
+        harness->Server().Context().http.Post([this, path, value] {
+            (void)harness->Server().Context().db.ServerSet(path, value);
+        });
+    }
+
+    std::unique_ptr<testsupport::BackendApp> harness;
+    Caller* caller = nullptr;
+};
+
+TEST_F(VipPassActivationTest, AnOwnedPassStartsOnTheScreenAndAnotherPlayerLearnsOfItFromTheDatabase)
+{
+    const std::string owner = RegisterGuest("Guest 1001");
+    ASSERT_FALSE(HasFailure());
+    Config::SetIsRegisteredUser(true);
+    ServerSet("users/" + owner + "/inactiveVipPasses", 1);
+    ASSERT_TRUE(harness->RunUntil([] { return Globals::MyUser.InactiveVipPassesCount == 1; }, 10, "the owned pass"));
+
+    App().LoadScene(quillora::Constants::SceneName::VipPass);
+    App().RunFrames(1);
+    EXPECT_EQ(App().TextOf("TextPassValidity"), "Valid for 30 days from activation");
+    App().Click("BtnActivate");
+    App().Click("BtnConfirmActivate");
+    ASSERT_TRUE(harness->RunUntil([&] { return App().TextOf("TextToast") == "VIP pass activated"; }, 10,
+                                  "the activation reply"));
+
+    // The server's record follows with the pass; the screen shows its expiry when it arrives.
+    ASSERT_TRUE(harness->RunUntil([] { return Globals::MyUser.VipPass.IsActive; }, 10, "the pass in the record"));
+    const int64_t expiry = Globals::MyUser.VipPass.Expiry;
+    const int64_t now = engine::Clock::NowUnixMillis() / 1000;
+    EXPECT_GT(expiry, now + 29 * 86400);
+    EXPECT_LE(expiry, now + 30 * 86400);
+    EXPECT_EQ(App().TextOf("TextPassValidity"), "Expires in " + quillora::Utils::TimestampToRemainingTime(expiry));
+    EXPECT_EQ(Globals::MyUser.InactiveVipPassesCount, 0);
+    ASSERT_TRUE(harness->RunUntil(
+        [] { return engine::GameObject::Find("ContainerPurchaseWithCoinButton") != nullptr; }, 5,
+        "the coin button once no pass is left"));
+    EXPECT_EQ(engine::GameObject::Find("ContainerActivateButton"), nullptr);
+
+    // Another player asks about the owner: answered once the backend's database has been read.
+    services::Services::Auth().SignOut();
+    const std::string other = RegisterGuest("Guest 2002");
+    ASSERT_NE(other, owner);
+    std::optional<quillora::VipPassDetails> answer;
+    quillora::VipUsers::GetPassDetails(
+        owner, [&](const quillora::VipPassDetails& details, const engine::Json&) { answer = details; });
+    EXPECT_FALSE(answer) << "a real player is not known before the read";
+    ASSERT_TRUE(harness->RunUntil([&] { return answer.has_value(); }, 10, "the owner's pass from the database"));
+    EXPECT_TRUE(answer->IsActive);
+    EXPECT_EQ(answer->Expiry, expiry);
+}
+
+} // namespace

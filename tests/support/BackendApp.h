@@ -1,0 +1,47 @@
+#pragma once
+
+#include "backend/Backend.h"
+#include "engine/core/Subscription.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestApp.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace testsupport {
+
+// A TestApp client on its remote adapters (database, auth, push, and the REST, storage and database addresses)
+// against an in-process backend on free loopback ports, with a data folder of its own. The backend's clock is
+// the client's manual clock, so both sides agree on every time. What comes over a stream arrives on its own
+// time: wait for it with RunUntil, bounded in real time.
+class BackendApp {
+public:
+    struct Options {
+        TestApp::Options app;
+        uint64_t seed = 1;
+    };
+
+    BackendApp();
+    explicit BackendApp(Options options);
+    ~BackendApp();
+    BackendApp(const BackendApp&) = delete;
+    BackendApp& operator=(const BackendApp&) = delete;
+
+    TestApp& App() { return *app_; }
+    backend::Backend& Server() { return backend_; }
+
+    // Steps frames until pred holds; fails the test with the message after maxRealSeconds of real time.
+    bool RunUntil(const std::function<bool()>& pred, double maxRealSeconds = 10, std::string_view message = {});
+
+private:
+    TempFolder folder_{"quillora-backend"};
+    std::atomic<int64_t> clock_;
+    backend::Backend backend_;
+    std::unique_ptr<TestApp> app_;
+    engine::Subscription clockHook_;
+};
+
+} // namespace testsupport
