@@ -16,6 +16,7 @@
 #include "game/modes/solo/SoloStreakDetails.h"
 #include "game/scenes/ButtonBinding.h"
 #include "game/scenes/DrawingPadTemplate.h"
+#include "game/scenes/EmojisSelectorTemplate.h"
 #include "game/scenes/GuessingOptionsTemplate.h"
 #include "game/scenes/Widgets.h"
 
@@ -367,10 +368,8 @@ GameObject& BuildContainerGuessingPhase(GameObject& parent, SoloPads& pads)
 
     BuildGuessingOptions(container);
 
-    GameObject& emojis = Widgets::Panel(container, "ContainerEmojis", {0.5f, 0}, {0, 450}, {1040, 300});
-    Widgets::AddImage(emojis, kCardColor);
-    ActionButton(emojis, "BtnBuyEmojis", {1, 0.5f}, {-100, 0}, {160, 160}, "Shop", target,
-                 &SoloGuessingPhaseHandler::BtnBuyEmojisClicked);
+    GameObject& emojis = Widgets::Panel(container, "ContainerEmojis", {0.5f, 0}, {0, 450}, {1080, 420});
+    BuildEmojisSelector(emojis, EmojisSelector::EmojisMode::SoloGuessing);
     emojis.SetActive(false);
     guessing.GoContainerEmojis = emojis;
     GameObject& next = ActionButton(container, "BtnContinue", {0.5f, 0}, {0, 200}, {500, 130}, "Continue", target,

@@ -10,6 +10,7 @@
 #include "game/modes/solo/SoloGamePlayHandler.h"
 #include "game/modes/solo/SoloUtils.h"
 #include "game/scenes/ButtonBinding.h"
+#include "game/scenes/EmojisMappingTemplate.h"
 #include "game/scenes/GamePlaySoloContainers.h"
 #include "game/scenes/SceneShellTemplate.h"
 #include "game/scenes/Widgets.h"
@@ -151,6 +152,8 @@ void BuildGamePlaySolo(engine::Scene& scene)
     layout.transform().anchorMin = {0, 0};
     handler.TransformLayoutScene = layout.transform();
 
+    // Before every screen that shows emojis, so that it wakes first.
+    BuildEmojisMapping(layout);
     SoloPads pads;
     const std::function<GameObject&(GameObject&)> builders[] = {
         BuildContainerRoomJoinOptions,

@@ -13,6 +13,7 @@
 #include "game/modes/solo/SoloCloudApis.h"
 #include "game/modes/solo/SoloGamePlayHandler.h"
 #include "game/modes/solo/SoloHooks.h"
+#include "game/menus/VipUsers.h"
 #include "game/modes/solo/SoloJoinOptions.h"
 #include "game/modes/solo/SoloReply.h"
 #include "game/modes/solo/SoloScreen.h"
@@ -78,11 +79,9 @@ void ActiveRoomPrefab::SetData(const engine::Json& json)
     roomType = data["roomType"].Text();
     SetText(TextDisplayName, opponentDisplayName);
     if (!opponentUid.empty()) {
-        engine::Ref<ActiveRoomPrefab> self(*this);
-        SoloHooks::PassDetails(opponentUid, [self](const VipPassDetails& details) {
-            if (self)
-                self->SetVipPassData(details);
-        });
+        VipUsers::GetPassDetails(
+            opponentUid, [this](const VipPassDetails& details, const engine::Json&) { SetVipPassData(details); }, {},
+            engine::Owner(this));
     }
     if (auto* common = CommonCloudApis::Instance())
         common->SetAvatarImage(opponentUid, data["avatarUrl"].Text(), ImageAvatar);

@@ -5,6 +5,7 @@
 #include "game/foundation/UtilsLog.h"
 #include "game/modes/solo/SoloGamePlayHandler.h"
 #include "game/modes/solo/SoloHooks.h"
+#include "game/modes/solo/SoloScreen.h"
 
 #include "engine/ui/Text.h"
 
@@ -17,7 +18,7 @@ void SoloDrawingNotGuessed::OnEnable()
         TextWord->SetText(room.GuessFailedForWord.value_or(""));
     if (TextOpponentDisplayName)
         TextOpponentDisplayName->SetText(room.OpponentName.value_or(""));
-    if (room.OpponentUid && SoloHooks::IsCachedVipActive(*room.OpponentUid))
+    if (room.OpponentUid && SoloScreen::IsCachedVipActive(*room.OpponentUid))
         SoloHooks::AnimateNameText(TextOpponentDisplayName);
 }
 

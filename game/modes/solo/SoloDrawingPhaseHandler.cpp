@@ -86,7 +86,7 @@ void SoloDrawingPhaseHandler::OnEnable()
     if (TextName)
         TextName->SetText(room.OpponentName.value_or(""));
     SetShown(GoContainerBuyVipPass, !Globals::MyUser.VipPass.IsActive);
-    if (room.OpponentUid && SoloHooks::IsCachedVipActive(*room.OpponentUid))
+    if (room.OpponentUid && SoloScreen::IsCachedVipActive(*room.OpponentUid))
         SoloHooks::AnimateNameText(TextName);
 }
 

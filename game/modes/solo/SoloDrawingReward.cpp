@@ -1,5 +1,6 @@
 #include "game/modes/solo/SoloDrawingReward.h"
 
+#include "game/drawing/EmojisMapping.h"
 #include "game/drawing/GuessingOptionsBase.h"
 #include "game/foundation/Constants.h"
 #include "game/foundation/Globals.h"
@@ -10,7 +11,6 @@
 #include "game/foundation/UtilsScenes.h"
 #include "game/modes/solo/SoloCloudApis.h"
 #include "game/modes/solo/SoloGamePlayHandler.h"
-#include "game/modes/solo/SoloHooks.h"
 #include "game/modes/solo/SoloReply.h"
 #include "game/modes/solo/SoloScreen.h"
 
@@ -58,7 +58,9 @@ void SoloDrawingReward::ShowEmoji()
 {
     if (!TransformEmojiParent)
         return;
-    std::optional<engine::Template> emoji = SoloHooks::EmojiTemplate(Globals::SoloRoomDetails.SentEmojiId);
+    EmojisMapping* mapping = EmojisMapping::Instance();
+    std::optional<engine::Template> emoji =
+        mapping ? mapping->Get(Globals::SoloRoomDetails.SentEmojiId) : std::optional<engine::Template>();
     if (!emoji || !*emoji) {
         Utils::LogError("No emoji picture for id " + std::to_string(Globals::SoloRoomDetails.SentEmojiId));
         return;

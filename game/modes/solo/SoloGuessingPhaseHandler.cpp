@@ -1,5 +1,6 @@
 #include "game/modes/solo/SoloGuessingPhaseHandler.h"
 
+#include "game/drawing/EmojisSelector.h"
 #include "game/drawing/GuessingOptions.h"
 #include "game/drawing/GuessingOptionsBase.h"
 #include "game/foundation/Config.h"
@@ -126,11 +127,12 @@ void SoloGuessingPhaseHandler::ProcessReply()
         if (TextGuessRewardCount)
             TextGuessRewardCount->SetText(correctGuessReward);
         SetShown(GoPopupGuessReward, true);
-        const int emojiId = SoloHooks::SelectedEmoji();
+        EmojisSelector* emojis = EmojisSelector::Instance();
+        const int emojiId = emojis ? emojis->GetSoloSelectedEmjoiId() : -1;
         if (auto* cloud = SoloCloudApis::Instance())
             cloud->SetSentEmoji(emojiId);
         if (emojiId != -1) {
-            SoloHooks::AddRecentEmoji(emojiId);
+            EmojisSelector::AddToRecentlyUsedEmojis(emojiId);
             Utils::SendAnalyticsEvent("SoloEmojiSent", std::to_string(emojiId));
         }
         return;
@@ -198,7 +200,8 @@ void SoloGuessingPhaseHandler::ShopClosed()
     if (!gameObject().ActiveInHierarchy())
         return;
     SetPadShown(true);
-    SoloHooks::InitEmojis();
+    if (EmojisSelector* emojis = EmojisSelector::Instance())
+        emojis->Init();
 }
 
 void SoloGuessingPhaseHandler::BtnReportUserClicked()

@@ -19,13 +19,7 @@ void SoloHooks::Reset()
     ShowBannerAd = nullptr;
     ClearVipUsersCache = nullptr;
     CloseFriendsList = nullptr;
-    GetCachedVipDetails = nullptr;
-    GetVipPassDetails = nullptr;
     AnimateName = nullptr;
-    SelectedEmojiId = nullptr;
-    AddToRecentlyUsedEmojis = nullptr;
-    InitEmojisSelector = nullptr;
-    GetEmojiTemplate = nullptr;
     AskNotificationPermission = nullptr;
     IsAdToBeShownInSoloRoom = nullptr;
     ShowJoinWithCodePopup = nullptr;
@@ -71,66 +65,12 @@ void SoloHooks::CloseFriendsListIfOpen()
         LogUnset("CloseFriendsList");
 }
 
-std::optional<VipPassDetails> SoloHooks::CachedVipDetails(const std::string& uid)
-{
-    if (GetCachedVipDetails)
-        return GetCachedVipDetails(uid);
-    LogUnset("GetCachedVipDetails");
-    return std::nullopt;
-}
-
-bool SoloHooks::IsCachedVipActive(const std::string& uid)
-{
-    auto details = CachedVipDetails(uid);
-    return details && details->IsActive;
-}
-
-void SoloHooks::PassDetails(const std::string& uid, std::function<void(const quillora::VipPassDetails&)> callback)
-{
-    if (GetVipPassDetails)
-        GetVipPassDetails(uid, std::move(callback));
-    else
-        LogUnset("GetVipPassDetails");
-}
-
 void SoloHooks::AnimateNameText(const engine::Ref<engine::Text>& name)
 {
     if (AnimateName)
         AnimateName(name);
     else
         LogUnset("AnimateName");
-}
-
-int SoloHooks::SelectedEmoji()
-{
-    if (SelectedEmojiId)
-        return SelectedEmojiId();
-    LogUnset("SelectedEmojiId");
-    return -1;
-}
-
-void SoloHooks::AddRecentEmoji(int emojiId)
-{
-    if (AddToRecentlyUsedEmojis)
-        AddToRecentlyUsedEmojis(emojiId);
-    else
-        LogUnset("AddToRecentlyUsedEmojis");
-}
-
-void SoloHooks::InitEmojis()
-{
-    if (InitEmojisSelector)
-        InitEmojisSelector();
-    else
-        LogUnset("InitEmojisSelector");
-}
-
-std::optional<engine::Template> SoloHooks::EmojiTemplate(int emojiId)
-{
-    if (GetEmojiTemplate)
-        return GetEmojiTemplate(emojiId);
-    LogUnset("GetEmojiTemplate");
-    return std::nullopt;
 }
 
 void SoloHooks::AskNotificationPerm(bool force)

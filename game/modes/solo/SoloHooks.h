@@ -1,7 +1,5 @@
 #pragma once
 
-#include "game/account/VipPassDetails.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
@@ -32,20 +30,8 @@ struct SoloHooks {
     // FriendsList::Close when the friends list is open. Empty: nothing.
     static inline std::function<void()> CloseFriendsList;
 
-    // VipUsers::GetCachedDetails(uid): another player's pass as last read, none when not read yet. Empty: none.
-    static inline std::function<std::optional<VipPassDetails>(const std::string& uid)> GetCachedVipDetails;
-    // VipUsers::GetPassDetails(uid, callback): the pass, read when not cached. Empty: no answer.
-    static inline std::function<void(const std::string& uid, std::function<void(const VipPassDetails&)> callback)>
-        GetVipPassDetails;
     // AnimatedText::Animate on the text of a VIP's name. Empty: the name stays plain.
     static inline std::function<void(const engine::Ref<engine::Text>& name)> AnimateName;
-    // EmojisSelector: the emoji chosen in the panel (-1 for none), adding one to the recent emojis, and Init (the
-    // panel built afresh after the shop). Empty: -1, nothing, nothing.
-    static inline std::function<int()> SelectedEmojiId;
-    static inline std::function<void(int emojiId)> AddToRecentlyUsedEmojis;
-    static inline std::function<void()> InitEmojisSelector;
-    // EmojisMapping::Get(id): the emoji's template. Empty: none.
-    static inline std::function<std::optional<engine::Template>(int emojiId)> GetEmojiTemplate;
     // LocalNotificationsManager::AskPerm(force). Empty: nothing.
     static inline std::function<void(bool force)> AskNotificationPermission;
     // Utils::IsAdToBeShownInSoloRoomSafe: whether the ad pacing allows an interstitial now. Empty: false.
@@ -62,15 +48,7 @@ struct SoloHooks {
     static void BannerAd();
     static void ClearVipCache();
     static void CloseFriendsListIfOpen();
-    static std::optional<VipPassDetails> CachedVipDetails(const std::string& uid);
-    // True when the cached pass of uid is active.
-    static bool IsCachedVipActive(const std::string& uid);
-    static void PassDetails(const std::string& uid, std::function<void(const quillora::VipPassDetails&)> callback);
     static void AnimateNameText(const engine::Ref<engine::Text>& name);
-    static int SelectedEmoji();
-    static void AddRecentEmoji(int emojiId);
-    static void InitEmojis();
-    static std::optional<engine::Template> EmojiTemplate(int emojiId);
     static void AskNotificationPerm(bool force);
     static bool AdToBeShownInSoloRoom();
     static void JoinWithCodePopup(engine::GameObject& parent);

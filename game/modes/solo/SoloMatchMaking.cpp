@@ -7,6 +7,7 @@
 #include "game/foundation/UtilsLog.h"
 #include "game/modes/solo/SoloGamePlayHandler.h"
 #include "game/modes/solo/SoloHooks.h"
+#include "game/modes/solo/SoloScreen.h"
 
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -33,7 +34,7 @@ void SoloMatchMaking::OnEnable()
     }
     if (Globals::MyUser.VipPass.IsActive)
         SoloHooks::AnimateNameText(TextDisplayNameUser1);
-    if (room.OpponentUid && SoloHooks::IsCachedVipActive(*room.OpponentUid))
+    if (room.OpponentUid && SoloScreen::IsCachedVipActive(*room.OpponentUid))
         SoloHooks::AnimateNameText(TextDisplayNameUser2);
     for (const auto& [user, x] : {std::pair{GoUser1, -kUserX}, std::pair{GoUser2, kUserX}}) {
         if (!user)

@@ -2,6 +2,7 @@
 
 #include "game/foundation/SceneHandler.h"
 #include "game/foundation/SoundManager.h"
+#include "game/menus/VipUsers.h"
 #include "game/modes/solo/SoloGamePlayHandler.h"
 
 #include "engine/ui/Image.h"
@@ -32,6 +33,12 @@ void Toast(const std::string& text)
 {
     if (auto* handler = SoloGamePlayHandler::Instance())
         handler->ShowToast(text);
+}
+
+bool IsCachedVipActive(const std::string& uid)
+{
+    const std::optional<VipPassDetails> details = VipUsers::GetCachedDetails(uid);
+    return details && details->IsActive;
 }
 
 void ClickSound()

@@ -25,6 +25,8 @@ void ShowLoading(bool shown);
 // A toast through the solo controller.
 void Toast(const std::string& text);
 void ClickSound();
+// Whether the cached VIP pass of another player is active (VipUsers).
+bool IsCachedVipActive(const std::string& uid);
 // The streak icon's endless pulse: to colorTo in half seconds, back to white in as many; it dies with owner.
 engine::Sequence PulseStreak(engine::Component& owner, const engine::Ref<engine::Image>& image, engine::Color colorTo,
                              float half);

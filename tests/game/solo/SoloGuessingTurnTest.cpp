@@ -1,5 +1,6 @@
 #include "tests/game/solo/SoloScreensFixture.h"
 
+#include "game/drawing/EmojisSelector.h"
 #include "game/drawing/GuessingOptions.h"
 #include "game/modes/solo/SoloDrawOpponentDrawing.h"
 #include "game/modes/solo/SoloGuessingPhaseHandler.h"
@@ -136,16 +137,16 @@ TEST_F(SoloGuessingTurnTest, ContinueBeforeTheReplyWaitsWithTheSpinnerThenShowsT
 
 TEST_F(SoloGuessingTurnTest, AChosenEmojiIsSentAndKeptAmongTheRecentOnes)
 {
-    std::vector<int> recent;
-    quillora::SoloHooks::SelectedEmojiId = [] { return 4; };
-    quillora::SoloHooks::AddToRecentlyUsedEmojis = [&](int id) { recent.push_back(id); };
     EnterRoom(GuessingRecord("cat"));
     GuessRight(R"({"success":0,"data":{"reward":{"coins":15}}})");
     app->Advance(3);
+    ASSERT_NE(quillora::EmojisSelector::Instance(), nullptr);
+    quillora::EmojisSelector::Instance()->selectedEmojiId = 4;
     app->Click("BtnContinue");
     Settle();
     EXPECT_EQ(DbValue("/asyncPlay/rooms/room1/lastDrawingData/" + std::string(kOpponentUid) + "/emoji"), 4);
-    EXPECT_EQ(recent, std::vector<int>{4});
+    EXPECT_EQ(quillora::EmojisSelector::GetRecentlyUsedEmojis(), std::vector<int>{4});
+    EXPECT_TRUE(LogHas("SoloEmojiSent"));
 }
 
 TEST_F(SoloGuessingTurnTest, AGuessTheServerDidNotTakeIsToldAndThePadComesBack)

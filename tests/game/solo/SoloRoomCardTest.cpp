@@ -83,8 +83,9 @@ TEST_F(SoloRoomCardTest, NudgeWaits)
         Settle();
         EXPECT_TRUE(Toasted(c.toast));
         EXPECT_EQ(Nudges() - before, c.sent ? 1u : 0u);
-        if (c.sent)
+        if (c.sent) {
             EXPECT_EQ(ActiveRoomPrefab::GetWaitMinsForNextNudge(kOpponentUid), 360);
+        }
     }
 }
 
