@@ -45,8 +45,7 @@ void SoloDrawingReward::OnEnable()
     SetText(TextRewardWithAdCount, std::to_string(rewardAmountWithAd));
     SetText(TextCoinsCount, std::to_string(startingCoinsCount));
     SetText(TextCorrectWord, room.DrawingRewardForWord.value_or(""));
-    if (room.SentEmojiId > 0)
-        ShowEmoji();
+    SentEmojiArrived();
     if (GoArtBookIcon)
         engine::Tween::Sequence(engine::Owner(this))
             .Append(engine::Tween::Scale(GoArtBookIcon, 1.1f, 1))
@@ -54,10 +53,17 @@ void SoloDrawingReward::OnEnable()
             .Loops(1000);
 }
 
+void SoloDrawingReward::SentEmojiArrived()
+{
+    if (isShownOnce && !isEmojiShown && Globals::SoloRoomDetails.SentEmojiId > 0)
+        ShowEmoji();
+}
+
 void SoloDrawingReward::ShowEmoji()
 {
     if (!TransformEmojiParent)
         return;
+    isEmojiShown = true;
     EmojisMapping* mapping = EmojisMapping::Instance();
     std::optional<engine::Template> emoji =
         mapping ? mapping->Get(Globals::SoloRoomDetails.SentEmojiId) : std::optional<engine::Template>();

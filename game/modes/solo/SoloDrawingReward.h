@@ -44,6 +44,8 @@ public:
     // The rewarded ad paid for the larger reward.
     void ClaimRewardWithAd();
     void BtnViewInArtBookClicked();
+    // The guesser's emoji read for this room (SentEmojiId); it may land after the screen is shown.
+    void SentEmojiArrived();
 
     // The next value shown on the way from count to end: +1 when the end is at most 10 away, else +5.
     static int NextCount(int count, int end);
@@ -55,6 +57,7 @@ private:
     void ShowEmoji();
 
     bool isShownOnce = false;
+    bool isEmojiShown = false;
 };
 
 } // namespace quillora

@@ -15,6 +15,7 @@
 #include "game/foundation/UtilsLog.h"
 #include "game/foundation/UtilsScenes.h"
 #include "game/modes/solo/SoloCloudApis.h"
+#include "game/modes/solo/SoloDrawingReward.h"
 #include "game/modes/solo/SoloGuessingPhaseHandler.h"
 #include "game/modes/solo/SoloHooks.h"
 #include "game/modes/solo/SoloIds.h"
@@ -588,7 +589,12 @@ void SoloGamePlayHandler::ShowToast(const std::string& text)
         Utils::LogError("No toast for: " + text);
 }
 
-void SoloGamePlayHandler::SetSentEmoji(int emojiId) { Globals::SoloRoomDetails.SentEmojiId = emojiId; }
+void SoloGamePlayHandler::SetSentEmoji(int emojiId)
+{
+    Globals::SoloRoomDetails.SentEmojiId = emojiId;
+    if (auto* reward = SoloDrawingReward::Instance())
+        reward->SentEmojiArrived();
+}
 
 void SoloGamePlayHandler::ShowSettings()
 {
