@@ -53,13 +53,20 @@ void SoloDrawOpponentDrawing::BeginReplay()
 {
     const auto& room = Globals::SoloRoomDetails;
     const bool guess = drawingPadType == DrawingPadType::Guess;
-    drawingData = guess ? room.DrawingDataForGuessing : room.DrawingDataForReward;
-    if (!drawingData) {
+    std::shared_ptr<DrawingData> drawing = guess ? room.DrawingDataForGuessing : room.DrawingDataForReward;
+    if (!drawing) {
         Utils::LogError("The drawing to replay is marked available but missing");
         return;
     }
+    ReplayDrawing(std::move(drawing));
+}
+
+void SoloDrawOpponentDrawing::ReplayDrawing(std::shared_ptr<DrawingData> drawing)
+{
+    drawingData = std::move(drawing);
     isDrawingDataAvailable = true;
-    if (guess && drawingData->TotalDrawingTime > kFastForwardButtonSeconds)
+    allDone = false;
+    if (drawingPadType == DrawingPadType::Guess && drawingData->TotalDrawingTime > kFastForwardButtonSeconds)
         Invoke("ShowFastForwardButton", kFastForwardButtonSeconds, [this] { ShowFastForwardButton(); });
     if (DrawingPadV2* canvas = Canvas())
         canvas->DrawCanvasColor(drawingData->CanvasColorCode);

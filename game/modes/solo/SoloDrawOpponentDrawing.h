@@ -54,6 +54,8 @@ public:
     // The correct answer: the rest of the drawing at once, without the button.
     void CompleteDrawing();
     void BtnFastForwardClicked();
+    // Starts replaying this drawing: its canvas colour, then its first stroke from the record's replay cursor.
+    void ReplayDrawing(std::shared_ptr<DrawingData> drawing);
 
     // Whether a stored thickness is one of the presets within float tolerance (relative 1e-6, or 8 times the
     // smallest positive float near 0).
