@@ -45,7 +45,13 @@ inline std::string CheckNotifications(const std::filesystem::path& folder)
         for (const auto& e : *list)
             if (e.id < 1 || !used.insert(e.id).second)
                 return "notifications: a saved id " + std::to_string(e.id) + " is not positive or not unique";
-    first.RegisterChannel({"probe", "Probe", "", 3, false, false, false});
+    services::notifications::Channel probe;
+    probe.id = "probe";
+    probe.name = "Probe";
+    probe.importance = 3;
+    probe.canShowBadge = false;
+    probe.enableVibration = false;
+    first.RegisterChannel(probe);
     int sent = first.Send({"probe", "", 0, true, ""}, "probe");
     if (sent < 1 || used.count(sent))
         return "notifications: Send gave the id " + std::to_string(sent) + ", which is not free";
@@ -56,7 +62,7 @@ inline std::string CheckNotifications(const std::filesystem::path& folder)
         return "notifications: a restart did not read back what was saved";
     if (restarted.Permission() != first.Permission())
         return "notifications: a restart changed the permission";
-    restarted.RegisterChannel({"probe", "Probe", "", 3, false, false, false});
+    restarted.RegisterChannel(probe);
     int next = restarted.Send({"probe", "", 0, true, ""}, "probe");
     if (next < 1 || next == sent || used.count(next))
         return "notifications: after a restart Send gave the id " + std::to_string(next) + ", which is not free";

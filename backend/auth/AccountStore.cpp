@@ -161,8 +161,8 @@ engine::Result<void> AccountStore::Remove(std::string_view uid)
         return engine::Fail("No such account");
     std::string key = it->second.uid;
     auto removed = db_.Transaction([&]() -> engine::Result<void> {
-        for (const char* sql : {"DELETE FROM auth_refresh_tokens WHERE uid = ?", "DELETE FROM auth_identities WHERE uid = ?",
-                                "DELETE FROM auth_accounts WHERE uid = ?"})
+        for (const char* sql : {"DELETE FROM auth_refresh_tokens WHERE uid = ?",
+                                "DELETE FROM auth_identities WHERE uid = ?", "DELETE FROM auth_accounts WHERE uid = ?"})
             if (auto r = db_.Exec(sql, {key}); !r)
                 return r;
         return {};

@@ -19,7 +19,8 @@ class HttpServer;
 // the folder.
 class StorageServer {
 public:
-    // Routes are added here, so construct before the server starts.
+    // Routes are added here, so construct before the server starts. host: the name clients reach the server by
+    // ("127.0.0.1"), for the addresses handed out.
     StorageServer(HttpServer& http, std::filesystem::path root, std::string host, std::string prefix = "/storage");
 
     // Writes to a temporary name and renames, so a reader never sees half a file. On the strand.

@@ -11,8 +11,7 @@ int AdRewardMetadata::GetNextReward(int index)
 
 void AdRewardMetadata::Reset()
 {
-    CoinsReward.reset();
-    MaxReward = 0;
+    QUILLORA_AD_REWARD_METADATA_FIELDS(QUILLORA_RESET_STATIC_FIELD)
 }
 
 } // namespace quillora

@@ -4,17 +4,7 @@ namespace quillora {
 
 void AdsMetadata::Reset()
 {
-    IsBannerAdsEnabled = false;
-    IsInterstitialAdsEnabled = false;
-    ShowAfterAsyncGames = 0;
-    ShowAfterSyncGames = 0;
-    IsToBeRepeated = false;
-    AdsBannerId.reset();
-    AdsRewardedId.reset();
-    AdsInterstitialId.reset();
-    IsGDPRConsentGiven = false;
-    IsPrivacyConsentGiven = false;
-    ShowRealAdsInDevEnv = false;
+    QUILLORA_ADS_METADATA_FIELDS(QUILLORA_RESET_STATIC_FIELD)
 }
 
 } // namespace quillora

@@ -4,9 +4,7 @@ namespace quillora {
 
 void BannerAdConfigMetadata::Reset()
 {
-    AnchorYSmallDevice = 0;
-    AnchorYLargeDevice = 0;
-    IsDeviceAspectRatioToBeUsed = false;
+    QUILLORA_BANNER_AD_CONFIG_METADATA_FIELDS(QUILLORA_RESET_STATIC_FIELD)
 }
 
 } // namespace quillora

@@ -4,9 +4,7 @@ namespace quillora {
 
 void ReportMetadata::Reset()
 {
-    reportCategories = {
-        "Select Category", "Did not draw", "Wrote the word", "Bad drawing", "Offensive drawing", "Other",
-    };
+    QUILLORA_REPORT_METADATA_FIELDS(QUILLORA_RESET_STATIC_FIELD)
 }
 
 } // namespace quillora

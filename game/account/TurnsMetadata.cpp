@@ -4,14 +4,7 @@ namespace quillora {
 
 void TurnsMetadata::Reset()
 {
-    MaxCount = 0;
-    Pack0Count = 0;
-    Pack1Count = 0;
-    Pack1Cost = 0;
-    Pack2Count = 0;
-    Pack2Cost = 0;
-    Pack3Cost = 0;
-    Pack3Validity.reset();
+    QUILLORA_TURNS_METADATA_FIELDS(QUILLORA_RESET_STATIC_FIELD)
 }
 
 } // namespace quillora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/drawing/SizePicker.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Singleton.h"
@@ -14,9 +16,11 @@ class Image;
 namespace quillora {
 
 // A four-size brush picker: a button that opens its options panel, one size icon per size. The chosen size goes
-// to the party drawer's panel in party mode, to the tool panel otherwise.
+// to the party drawer's panel in party mode, to the tool panel otherwise (SizePicker).
 class BrushSelector : public engine::Singleton<BrushSelector> {
 public:
+    BrushSelector();
+
     // Local x of the options panel in multiplayer.
     static constexpr float kMultiplayerOptionsX = 110;
 
@@ -33,12 +37,15 @@ public:
     void OnEnable() override;
 
     // Closes the eraser picker and opens or closes the options; an opening re-applies the last size.
-    void SetBrushClicked();
-    void SetBrushThicknessClicked(int index);
-    void SetBrush(int index, bool closeAfter);
-    void HideBrushOptions();
+    void SetBrushClicked() { picker.Toggle(); }
+    void SetBrushThicknessClicked(int index) { picker.Choose(index); }
+    void SetBrush(int index, bool closeAfter) { picker.Set(index, closeAfter); }
+    void HideBrushOptions() { picker.Hide(); }
     // Absorbs taps on the options panel.
     void DoNothingOnClick() {}
+
+private:
+    SizePicker picker;
 };
 
 } // namespace quillora

@@ -40,7 +40,10 @@ DrawingDataResult DrawingDocumentReader::Read(JsonView document)
 
         if (drawing.Lines.size() >= Limits::MaxStrokes)
             return engine::Fail("Drawing document: more than " + std::to_string(Limits::MaxStrokes) + " strokes");
-        engine::Result<LineData> line = StrokeReader::ReadElement(element, pointsLeft);
+        // Strokes travel as texts; an object that is no canvas entry is a broken document, not a stroke.
+        engine::Result<LineData> line = engine::Fail("neither a canvas entry nor the text of a stroke object");
+        if (element.IsString())
+            line = StrokeReader::ReadText(element.Raw()->get_ref<const std::string&>(), pointsLeft);
         if (!line)
             return ElementError(i, line.error());
 

@@ -453,8 +453,8 @@ void DrawingPad::UndoClicked()
     DrawingPadV2* canvas = Canvas();
     if (!canvas || canvas->IsDrawingEmpty())
         return;
-    canvas->UndoLastDraw();
-    if (!IsMultiplayer())
+    // The opponents lose a stroke only when the drawer does.
+    if (!canvas->UndoLastDraw() || !IsMultiplayer())
         return;
     if (DrawingPadHooks::UndoLastLine)
         DrawingPadHooks::UndoLastLine();

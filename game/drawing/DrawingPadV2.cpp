@@ -118,8 +118,9 @@ void DrawingPadV2::InitializeEverything()
         gameObject().AddComponent<engine::Collider>();
 
     pencilBatch.Clear();
-    lastArea.reset();
-    areaId = 0;
+    // A fresh canvas has no previous point: a finger that enters it held starts a stroke there, joined to nothing.
+    skipLineDraw = true;
+    recorder.Reset();
     brushScalingFactor = static_cast<float>(texWidth) / static_cast<float>(PadSize);
     pointScalingFactor = static_cast<float>(PadSize) / static_cast<float>(texWidth) * backwardCompatScalingFactor;
     paintAreaCache.clear();
@@ -256,17 +257,16 @@ void DrawingPadV2::PointerStep()
     const engine::PointerState& pointer = engine::Input::Pointer();
     const bool down = pointer.pressedThisFrame || pointer.held;
 
-    // Whatever is in front of the canvas takes the touch.
+    // Whatever is in front of the canvas takes the touch, whatever its name.
     if (down) {
         auto first = engine::Physics::Raycast(pointer.position);
         engine::GameObject* target = first ? first->object.get() : engine::Physics::OverlapPoint(pointer.position);
-        if (!target || target->name.find("DrawingPadV2") == std::string::npos)
+        if (target != &gameObject())
             return;
     }
 
     if (pointer.releasedThisFrame) {
-        if (isDrawing)
-            FinishStroke();
+        FinishStroke();
         if (!engine::Physics::Raycast(pointer.position, kDefaultLayerMask))
             return;
     }
@@ -308,12 +308,11 @@ void DrawingPadV2::PointerStep()
     case DrawMode::Spray:
         if (pointer.pressedThisFrame) {
             RecordPoint(true);
-            isDrawing = true;
             lastPaintedSprayModePos = pointer.position;
             DrawSprayBrush(x, y, true);
         }
         if (Vec2::Distance(lastPaintedSprayModePos, pointer.position) >=
-            static_cast<float>((2 * (spray.width / 2)) / 3)) {
+            StampPainter::SprayRestampDistance(spray.width)) {
             RecordPoint(pointer.pressedThisFrame);
             lastPaintedSprayModePos = pointer.position;
             DrawSprayBrush(x, y, false);
@@ -338,75 +337,44 @@ void DrawingPadV2::PointerStep()
 
 void DrawingPadV2::RecordPoint(bool pressedThisFrame)
 {
-    if (pressedThisFrame || !isDrawing) {
+    if (pressedThisFrame || !recorder.IsOpen()) {
         // A press, or a held finger that has just come onto the canvas.
         OpenStroke();
-        isDrawing = true;
-        lineStartPoint = pixelUV;
         return;
     }
     const Vec2 moved = pixelUV - pixelUVOld;
     if (moved.x * moved.x + moved.y * moved.y < 1e-10f)
         return;
-    lineEndPoint = pixelUV;
-    AppendPoint(pixelUV);
+    recorder.Append(pixelUV);
 }
 
-void DrawingPadV2::AppendPoint(Vec2 pixel)
+StrokeRecorder::Tool DrawingPadV2::CurrentTool() const
 {
-    if (!currentLine)
-        return;
-    (*currentLine)["points"].push_back(Json::array({DrawingDocumentWriter::ToPadUnits(pixel.x, pointScalingFactor),
-                                                    DrawingDocumentWriter::ToPadUnits(pixel.y, pointScalingFactor)}));
+    return {.mode = drawMode,
+            .colorCode = lineColorCode,
+            .canvasColorCode = canvasColorCode,
+            .thickness = lineThickness,
+            .backwardCompatScalingFactor = backwardCompatScalingFactor,
+            .pointScalingFactor = pointScalingFactor,
+            .sticker = selectedSticker,
+            .partyMode = IsPartyMode};
 }
 
-void DrawingPadV2::OpenStroke()
-{
-    Json line = Json::object();
-    line["startTimestamp"] = Utils::GetTimestamp();
-    line["points"] = Json::array();
-    line["type"] = std::string(StrokeTypeName(drawMode));
-    currentLineIsEraser = drawMode == DrawMode::Pencil && lineColorCode == canvasColorCode;
-    if (drawMode != DrawMode::PaintBucket)
-        line["thickness"] = DrawingDocumentWriter::FormatThickness(lineThickness, backwardCompatScalingFactor);
-    if (drawMode == DrawMode::Pencil && IsPartyMode && currentLineIsEraser)
-        line["isEraser"] = true;
-    if (drawMode == DrawMode::Pencil || drawMode == DrawMode::PaintBucket || drawMode == DrawMode::Spray)
-        line["color"] = lineColorCode;
-    if (drawMode == DrawMode::Sticker)
-        line["sticker"] = selectedSticker;
-    currentLine = std::move(line);
-    AppendPoint(pixelUV);
-}
+void DrawingPadV2::OpenStroke() { recorder.Open(CurrentTool(), pixelUV, Utils::GetTimestamp()); }
 
-void DrawingPadV2::SavePointForClipArt()
-{
-    OpenStroke();
-    isDrawing = true;
-}
+void DrawingPadV2::SavePointForClipArt() { OpenStroke(); }
 
 void DrawingPadV2::FinishStroke()
 {
-    if (!currentLine) {
-        isDrawing = false;
+    auto finished = recorder.Finish(drawMode, pixelUV, pointScalingFactor, Utils::GetTimestamp());
+    if (!finished)
         return;
-    }
-    Json& line = *currentLine;
-    const double start = engine::JsonView(line)["startTimestamp"].AsDouble();
-    DrawingDocumentWriter::CompleteStroke(line, drawMode, Utils::GetTimestamp(), pixelUV, pointScalingFactor);
     if (drawMode == DrawMode::PaintBucket)
         SetCanvasColorBasedOnPadBoundary();
-    else
-        lastArea.reset();
-
-    drawingDataLocalCopy.push_back(DrawingDocumentWriter::StrokeText(line));
-    eraserStrokes.push_back(currentLineIsEraser);
     if (IsPartyMode)
-        LineDataForPartyDrawingPad.Raise(line);
+        LineDataForPartyDrawingPad.Raise(finished->stroke);
     else
-        LineDataForDrawingPad.Raise(line, start);
-    isDrawing = false;
-    currentLine.reset();
+        LineDataForDrawingPad.Raise(finished->stroke, finished->startMillis);
     UpdateUndoPixels();
     skipLineDraw = true;
 }
@@ -420,44 +388,31 @@ void DrawingPadV2::UpdateUndoPixels()
         undoPixels.Push(*tex);
 }
 
-void DrawingPadV2::UndoLastDraw()
+bool DrawingPadV2::UndoLastDraw()
 {
     FlushPencilBatch();
     const size_t count = undoPixels.Count();
     if (count < 2 || !tex)
-        return;
+        return false;
     undoPixels.Restore(count - 2, *tex);
     tex->Apply();
     textureNeedsUpdate = false;
-    if (!drawingDataLocalCopy.empty()) {
-        drawingDataLocalCopy.erase(drawingDataLocalCopy.size() - 1);
-        if (!eraserStrokes.empty())
-            eraserStrokes.pop_back();
-    }
+    recorder.RemoveNewest();
     Utils::LogDev(std::to_string(count) + " " + std::to_string(count) + " count of undo");
     undoPixels.PopNewest();
     SetCanvasColorBasedOnPadBoundary();
-}
-
-bool DrawingPadV2::IsDrawingEmpty() const
-{
-    for (const Json& element : drawingDataLocalCopy)
-        if (element.is_string())
-            return false;
     return true;
 }
 
 void DrawingPadV2::OnClearButtonClicked()
 {
     pencilBatch.Clear();
-    drawingDataLocalCopy = Json::array();
-    eraserStrokes.clear();
+    recorder.Clear();
     if (tex) {
         tex->Fill(kWhite);
         tex->Apply();
         textureNeedsUpdate = false;
     }
-    lastArea.reset();
     canvasColorCode = "#ffffff";
     canvasColorCodeImage = "#FFFFFF";
     if (IsPartyMode)
@@ -498,35 +453,8 @@ void DrawingPadV2::DrawCanvasColor(const std::string& colorCode)
     }
     undoPixels.Replace(previous, next);
 
-    // Eraser strokes carry the background colour; a viewer paints the new background first, so they must follow
-    // it or they would show as lines.
-    Utils::LogProd("Changing all eraser strokes to color: " + colorCode);
-    for (size_t i = 0; i < eraserStrokes.size() && i < drawingDataLocalCopy.size(); ++i) {
-        if (!eraserStrokes[i] || !drawingDataLocalCopy[i].is_string())
-            continue;
-        auto stroke = engine::ParseJson(drawingDataLocalCopy[i].get_ref<const std::string&>());
-        if (!stroke || !stroke->is_object())
-            continue;
-        Utils::LogProd("Found eraser stroke with color: " + engine::JsonView(*stroke)["color"].Text());
-        (*stroke)["color"] = colorCode;
-        drawingDataLocalCopy[i] = DrawingDocumentWriter::StrokeText(*stroke);
-    }
+    recorder.RecolorEraserStrokes(colorCode);
     canvasColorCode = colorCode;
-}
-
-std::optional<Json> DrawingPadV2::GetCanvasEntry() const
-{
-    Json probe = Json::array();
-    if (!DrawingDocumentWriter::AppendCanvasEntry(probe, canvasColorCode, canvasColorCodeImage))
-        return std::nullopt;
-    return probe.back();
-}
-
-std::string DrawingPadV2::GetDrawingDataLocally() const
-{
-    Json document = drawingDataLocalCopy;
-    DrawingDocumentWriter::AppendCanvasEntry(document, canvasColorCode, canvasColorCodeImage);
-    return DrawingDocumentWriter::DocumentText(document);
 }
 
 void DrawingPadV2::UpdateTexture()
@@ -685,53 +613,11 @@ bool DrawingPadV2::IsSameFilledPoints(const Json& a, const Json& b) { return Fil
 
 void DrawingPadV2::SavePointForPaint()
 {
-    OpenStroke();
-    if (!IsPaintBucketV2Enabled()) {
-        isDrawing = true;
-        return;
-    }
-    Json& line = *currentLine;
-    line["type"] = std::string(PaintBucketV2StrokeType);
-    Json runs = FillRunEncoder::Encode(GetFilledPoints(), pointScalingFactor);
-    line["oldPaintColor"] = "#" + floodFill.OldColorHex();
-
-    auto openNewArea = [&](bool keepForRepeat) {
-        line["areaId"] = areaId++;
-        line["filledPoints"] = runs;
-        if (keepForRepeat)
-            lastArea = runs;
-        else
-            lastArea.reset();
-    };
-    if (!lastArea) {
-        openNewArea(true);
-    } else if (IsSameFilledPoints(runs, *lastArea)) {
-        // A repeat fill refers to the area it repaints, while that fill's stroke is still in the list.
-        bool found = false;
-        for (const Json& element : drawingDataLocalCopy) {
-            if (!element.is_string() || element.get_ref<const std::string&>().empty())
-                break;
-            const std::string& text = element.get_ref<const std::string&>();
-            if (text.find(PaintBucketV2StrokeType) == std::string::npos)
-                continue;
-            auto stroke = engine::ParseJson(text);
-            if (!stroke)
-                continue;
-            const engine::JsonView view(*stroke);
-            if (view["type"].Text() == PaintBucketV2StrokeType && view.Has("areaId") &&
-                view["areaId"].AsInt() == areaId - 1) {
-                found = true;
-                break;
-            }
-        }
-        if (found)
-            line["areaId"] = areaId - 1;
-        else
-            openNewArea(true);
-    } else {
-        openNewArea(false);
-    }
-    isDrawing = true;
+    const int64_t now = Utils::GetTimestamp();
+    std::optional<Json> runs;
+    if (IsPaintBucketV2Enabled())
+        runs = FillRunEncoder::Encode(GetFilledPoints(), pointScalingFactor);
+    recorder.OpenFill(CurrentTool(), pixelUV, now, runs ? &*runs : nullptr, floodFill.OldColorHex());
 }
 
 void DrawingPadV2::FillPixelsForView(const std::string& oldColorCode, const Json* filledPoints, int fillAreaId,
@@ -863,7 +749,7 @@ void DrawingPadV2::DrawPointForViewAt(float x, float y, bool newStroke, bool fas
             lastPaintedSprayModePos = position;
             DrawSprayBrush(px, py, true);
         } else if (Vec2::Distance(lastPaintedSprayModePos, position) >=
-                   static_cast<float>((2 * (spray.width / 2)) / 3)) {
+                   StampPainter::SprayRestampDistance(spray.width)) {
             DrawSprayBrush(px, py, false);
             lastPaintedSprayModePos = position;
         }

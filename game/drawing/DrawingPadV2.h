@@ -5,6 +5,7 @@
 #include "game/drawing/FillRunEncoder.h"
 #include "game/drawing/FloodFill.h"
 #include "game/drawing/SnapshotStore.h"
+#include "game/drawing/StrokeRecorder.h"
 
 #include "engine/core/Event.h"
 #include "engine/core/Singleton.h"
@@ -28,7 +29,9 @@ namespace quillora {
 
 // The drawing canvas of a scene: a square RGBA buffer shown through the RawImage of its object, with a Collider over
 // the same rect so touches map to pixels. On the drawer's canvas it turns touches into pixels with the current tool
-// and records every finished stroke as a stroke object; on a viewer canvas a replayer drives it point by point.
+// and records every finished stroke as a stroke object (the record itself is its StrokeRecorder: the canvas feeds
+// it the tool and the pointer and raises the hand-off events with what it returns); on a viewer canvas a replayer
+// drives it point by point.
 //
 // The buffer is the texture's own pixel storage (rows bottom-up, R, G, B, A per pixel); "uploading" marks the
 // texture changed, at most once a frame. Points drawn by the fast-forward replay calls are in the buffer once
@@ -63,12 +66,17 @@ public:
     static inline engine::Event<const engine::Json&, double> LineDataForDrawingPad;
     static inline engine::Event<const engine::Json&> LineDataForPartyDrawingPad;
 
+private:
+    // The wire record of the drawing; declared before the stroke list that reads it.
+    StrokeRecorder recorder;
+
+public:
     // ---- Read by other components.
     std::string canvasColorCode = "#ffffff";
     std::string canvasColorCodeImage = "#FFFFFF";
     // One JSON string per finished stroke, oldest first. Only strokes: the canvas entry of a document is not
     // added here (see GetDrawingDataLocally).
-    engine::Json drawingDataLocalCopy = engine::Json::array();
+    const engine::Json& drawingDataLocalCopy = recorder.Strokes();
     std::string prevBrushColor;
 
     void Awake() override;
@@ -91,18 +99,25 @@ public:
     // An index that names no sticker bitmap (-1, or one from another player's stroke beyond our stickers) keeps the
     // current sticker.
     void SetSticker(int stickerIndex);
-    void UndoLastDraw();
+    // Whether a stroke was undone: nothing is, once the history has run out (even with strokes left).
+    bool UndoLastDraw();
     // True while the stroke list holds no stroke. Strokes older than the undo history stay on the canvas and in
     // the list after the history runs out, so the snapshots cannot tell.
-    bool IsDrawingEmpty() const;
+    bool IsDrawingEmpty() const { return recorder.IsDrawingEmpty(); }
     void UpdateUndoPixels();
     void OnClearButtonClicked();
     void DrawCanvasColor(const std::string& colorCode);
     // The drawing document: the stroke texts, then the canvas entry unless the canvas colour code is exactly
     // "#FFFFFF". Built from a copy, so every call gives the same document and the stroke list keeps only strokes.
-    std::string GetDrawingDataLocally() const;
+    std::string GetDrawingDataLocally() const
+    {
+        return recorder.GetDrawingDataLocally(canvasColorCode, canvasColorCodeImage);
+    }
     // The canvas entry a document taken now ends with, or none when it has none; what the solo submission reads.
-    std::optional<engine::Json> GetCanvasEntry() const;
+    std::optional<engine::Json> GetCanvasEntry() const
+    {
+        return StrokeRecorder::GetCanvasEntry(canvasColorCode, canvasColorCodeImage);
+    }
     void UpdateTexture();
     void SetDrawingEnabled(bool enabled) { IsUserDrawEnabled = enabled; }
     void SavePointForClipArt();
@@ -153,14 +168,15 @@ public:
     std::string lineColorCode;
     engine::Color32 magicColor{255, 0, 0, 255};
     int selectedSticker = 0;
-    int areaId = 0;
 
     int TexWidth() const { return texWidth; }
     int TexHeight() const { return texHeight; }
     const std::shared_ptr<engine::Texture>& CanvasTexture() const { return tex; }
     const SnapshotStore& UndoPixels() const { return undoPixels; }
-    bool IsDrawing() const { return isDrawing; }
-    const std::optional<engine::Json>& LastArea() const { return lastArea; }
+    bool IsDrawing() const { return recorder.IsOpen(); }
+    // The id the next fill of a new area gets, and the runs a repeat fill is compared with.
+    int AreaId() const { return recorder.AreaId(); }
+    const std::optional<engine::Json>& LastArea() const { return recorder.LastArea(); }
     const std::map<int, engine::Json>& PaintAreaCache() const { return paintAreaCache; }
 
     static const std::array<engine::Color32, 7> magicPenColors;
@@ -174,8 +190,8 @@ private:
 
     void PointerStep();
     void RecordPoint(bool pressedThisFrame);
+    StrokeRecorder::Tool CurrentTool() const;
     void OpenStroke();
-    void AppendPoint(engine::Vec2 pixel);
     void FinishStroke();
     void ApplyBrushSize(float thickness, float modifier);
     void SetCanvasColorBasedOnPadBoundary();
@@ -197,21 +213,13 @@ private:
     bool textureNeedsUpdate = false;
     SnapshotStore undoPixels;
 
-    std::optional<engine::Json> currentLine;
-    bool isDrawing = false;
-    // Whether each entry of the stroke list was drawn in the canvas colour (the eraser), in every mode.
-    std::vector<bool> eraserStrokes;
-    bool currentLineIsEraser = false;
     engine::Vec2 pixelUV;
     engine::Vec2 pixelUVOld;
-    engine::Vec2 lineStartPoint;
-    engine::Vec2 lineEndPoint;
     bool skipLineDraw = false;
 
     float magicColorLastUpdatedTime = 0;
     int pointsForMagicPen = 0;
 
-    std::optional<engine::Json> lastArea;
     std::map<int, engine::Json> paintAreaCache;
     FloodFill floodFill;
     DiscBatch pencilBatch;

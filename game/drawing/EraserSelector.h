@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/drawing/SizePicker.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Singleton.h"
@@ -17,6 +19,8 @@ namespace quillora {
 // panel in party mode, on the tool panel otherwise.
 class EraserSelector : public engine::Singleton<EraserSelector> {
 public:
+    EraserSelector();
+
     // ---- Set in the scene.
     engine::Color ColorSelected = engine::Color::white;
     engine::Color ColorUnselected{0.5f, 0.5f, 0.5f, 1};
@@ -28,13 +32,16 @@ public:
     bool isEraserOptionActive = false;
 
     // Closes the brush picker and opens or closes the options; an opening re-applies the last size.
-    void SetEraserClicked();
-    void SetEraserThicknessClicked(int index);
-    void SetEraser(int index, bool closeAfter);
-    void HideEraserOptions();
+    void SetEraserClicked() { picker.Toggle(); }
+    void SetEraserThicknessClicked(int index) { picker.Choose(index); }
+    void SetEraser(int index, bool closeAfter) { picker.Set(index, closeAfter); }
+    void HideEraserOptions() { picker.Hide(); }
     void DoNothingOnClick() {}
     void AnimateSelection() {}
     void StopSelectedAnimation() {}
+
+private:
+    SizePicker picker;
 };
 
 } // namespace quillora

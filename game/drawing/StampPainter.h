@@ -33,6 +33,9 @@ public:
     // matter, only its shape.
     static void DrawSpray(engine::Texture& canvas, const StampImage& spray, int x, int y, engine::Color32 paint,
                           engine::Rng& rng);
+    // How far a spray stroke moves before it stamps again: (2 x the integer half width) / 3, not rounded down, so a
+    // 40-pixel stamp needs 13.33 pixels and the spacing is a third of an even stamp's width.
+    static float SprayRestampDistance(int stampWidth) { return static_cast<float>(2 * (stampWidth / 2)) / 3.0f; }
 };
 
 } // namespace quillora

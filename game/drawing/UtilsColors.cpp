@@ -110,7 +110,7 @@ std::vector<std::string> SortColorsByBrightness(const std::vector<std::string>& 
     std::vector<std::string> sorted;
     sorted.reserve(colors.size());
     for (const auto& c : colors)
-        sorted.push_back("#" + engine::Color::ToHtmlRGB(c));
+        sorted.push_back(std::string("#").append(engine::Color::ToHtmlRGB(c)));
     return sorted;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/json/Json.h"
 #include "game/account/User.h"
 #include "game/foundation/Constants.h"
+#include "game/foundation/StaticFields.h"
 #include "game/modes/multiplayer/GuessesOnMyDrawingResult.h"
 #include "game/modes/multiplayer/MyGuessesResult.h"
 #include "game/modes/multiplayer/Player.h"
@@ -30,6 +31,80 @@ namespace quillora {
 
 struct DrawingData;
 
+// Downloaded avatar pictures by uid.
+using SpritesByUid = std::map<std::string, engine::Sprite>;
+
+// Every plain field of Globals with its type and its value at start: the one list that declares them and that
+// Reset() writes back (StaticFields.h). A JSON document and a drawing start null, a text with no value starts as
+// none.
+#define QUILLORA_GLOBALS_FIELDS(FIELD) \
+    FIELD(std::optional<std::string>, PartyKickedReason, {}) \
+    FIELD(bool, IsForceLeavingPartyRoom, false) \
+    FIELD(std::optional<std::string>, PartyRoomCodeToJoin, {}) \
+    FIELD(std::optional<std::string>, PartyNotificationRoomIdToJoin, {}) \
+    FIELD(bool, WasPartyAdShowAttempted, false) \
+    FIELD(bool, IsPartyRoomEndedShown, false) \
+    FIELD(std::optional<std::string>, PartyChangeRoomPendingForId, {}) \
+    FIELD(bool, IsSendingEmojisAllowed, true) \
+    FIELD(bool, IsPartyPublicRoomToBeAutoJoined, false) \
+    FIELD(std::string, AppVersion, {}) \
+    FIELD(std::optional<std::string>, MetadataVersion, {}) \
+    FIELD(User, MyUser, {}) \
+    FIELD(bool, IsUserInfoAvailable, false) \
+    FIELD(bool, IsNewUserDataAvailable, false) \
+    FIELD(bool, IsUserAccountToBeLinked, false) \
+    FIELD(int, AccountLinkType, 0) /* A Constants::SignInModes value. */ \
+    FIELD(bool, IsGoogleConfigInited, false) \
+    FIELD(bool, IsPlayerReady, false) \
+    FIELD(bool, IsGuessingPhaseActive, false) \
+    FIELD(bool, IsDrawingAllowed, true) \
+    FIELD(int, NumPopupsActive, 0) \
+    FIELD(std::optional<engine::Sprite>, SpriteAvatarBot, {}) \
+    FIELD(std::optional<engine::Sprite>, SpriteAvatarBg, {}) \
+    FIELD(std::string, SignInToken, {}) \
+    FIELD(std::string, PrevSignInToken, {}) \
+    FIELD(bool, IsInGameLobbyPartySolo, false) \
+    FIELD(std::optional<std::string>, PendingFriendRequestUid, {}) \
+    FIELD(bool, IsCrashlyticsAvailable, false) \
+    FIELD(bool, IsCrashlyticsUidConfigured, false) \
+    FIELD(std::optional<std::string>, AppInstallSource, {}) \
+    FIELD(bool, IsVoiceChatToBeActiveInNewRoom, false) \
+    FIELD(bool, IsVoiceChatMuted, false) \
+    FIELD(bool, IsDynamicLinkInitialized, false) \
+    FIELD(bool, IsAdsInitialized, false) \
+    FIELD(bool, IsSoundsInitialized, false) \
+    FIELD(bool, IsAnnouncementRead, false) \
+    FIELD(bool, IsFirebaseReady, false) \
+    FIELD(bool, IsItemsToBeShownInShop, false) \
+    FIELD(bool, IsColorsToBeShownInShop, false) \
+    FIELD(bool, IsEmojisToBeShownInShop, false) \
+    FIELD(bool, IsCanvasToBeScaledForTablet, false) \
+    FIELD(bool, IsAdWatchedInThisSession, false) \
+    FIELD(bool, IsAdForRevealingLetters, false) \
+    FIELD(bool, IsAdForDrawReward, false) \
+    FIELD(bool, IsAdForBuyingCanvas, false) \
+    FIELD(std::optional<std::string>, SceneNameToForceLoad, {}) \
+    FIELD(std::optional<std::string>, BackTargetSceneForVipPass, {}) \
+    FIELD(int64_t, RoomStreakEndingTimestamp, 0) /* Unix seconds. */ \
+    FIELD(int, RoomCurrentStreakCount, 0) \
+    FIELD(int, CurrentRewardAmount, 0) \
+    FIELD(std::optional<std::string>, PendingToastMessage, {}) \
+    FIELD(bool, IsUnreadMessageAvailable, false) \
+    FIELD(Constants::GamePlayAdType, GamePlayAdType, Constants::GamePlayAdType::None) \
+    FIELD(float, OrigCanvasScaleFactor, 1.0f) \
+    FIELD(bool, IsGamePlayAdToBeSkipped, false) \
+    FIELD(int, NumInterstitialAdsShownInSession, 0) \
+    FIELD(bool, IsLinkPopupShown, false) \
+    FIELD(int, NumGamesPlayedInThisSession, 0) \
+    FIELD(engine::DateTime, LastPlayedTime, engine::DateTime::Now()) /* local wall-clock time */ \
+    FIELD(bool, WasAdShownOnPrevClick, false) \
+    FIELD(int, NumSoloGamesPlayedInThisSession, 0) \
+    FIELD(SpritesByUid, UserAvatars, {}) \
+    FIELD(std::shared_ptr<const engine::Json>, Metadata, {}) \
+    FIELD(std::shared_ptr<const engine::Json>, GameState, {}) \
+    FIELD(int, CurrentGameMode, Constants::GameMode::Unknown) /* A Constants::GameMode value. */ \
+    FIELD(engine::Color, ColorPickerPreviousColor, (engine::Color{0, 0, 0, 1}))
+
 // The process-wide run-time state: it lives for the whole run, survives every scene load and is never saved.
 // Main thread only.
 //
@@ -38,78 +113,9 @@ struct DrawingData;
 // JSON tree is an owned engine::Json, JSON null standing for "none"; a parsed drawing is shared, null for none;
 // a sprite is a copy (it shares its texture), none for none.
 struct Globals {
-    static inline std::optional<std::string> PartyKickedReason;
-    static inline bool IsForceLeavingPartyRoom = false;
-    static inline std::optional<std::string> PartyRoomCodeToJoin;
-    static inline std::optional<std::string> PartyNotificationRoomIdToJoin;
-    static inline bool WasPartyAdShowAttempted = false;
-    static inline bool IsPartyRoomEndedShown = false;
-    static inline std::optional<std::string> PartyChangeRoomPendingForId;
-    static inline bool IsSendingEmojisAllowed = true;
-    static inline bool IsPartyPublicRoomToBeAutoJoined = false;
-    static inline std::string AppVersion;
-    static inline std::optional<std::string> MetadataVersion;
-    static inline User MyUser;
-    static inline bool IsUserInfoAvailable = false;
-    static inline bool IsNewUserDataAvailable = false;
-    static inline bool IsUserAccountToBeLinked = false;
-    // A Constants::SignInModes value.
-    static inline int AccountLinkType = 0;
+    QUILLORA_GLOBALS_FIELDS(QUILLORA_DECLARE_STATIC_FIELD)
+    // Raised each time the user record updates; Reset drops its listeners.
     static inline engine::Event<> UserDetailsUpdatedEvent;
-    static inline bool IsGoogleConfigInited = false;
-    static inline bool IsPlayerReady = false;
-    static inline bool IsGuessingPhaseActive = false;
-    static inline bool IsDrawingAllowed = true;
-    static inline int NumPopupsActive = 0;
-    static inline std::optional<engine::Sprite> SpriteAvatarBot;
-    static inline std::optional<engine::Sprite> SpriteAvatarBg;
-    static inline std::string SignInToken;
-    static inline std::string PrevSignInToken;
-    static inline bool IsInGameLobbyPartySolo = false;
-    static inline std::optional<std::string> PendingFriendRequestUid;
-    static inline bool IsCrashlyticsAvailable = false;
-    static inline bool IsCrashlyticsUidConfigured = false;
-    static inline std::optional<std::string> AppInstallSource;
-    static inline bool IsVoiceChatToBeActiveInNewRoom = false;
-    static inline bool IsVoiceChatMuted = false;
-    static inline bool IsDynamicLinkInitialized = false;
-    static inline bool IsAdsInitialized = false;
-    static inline bool IsSoundsInitialized = false;
-    static inline bool IsAnnouncementRead = false;
-    static inline bool IsFirebaseReady = false;
-    static inline bool IsItemsToBeShownInShop = false;
-    static inline bool IsColorsToBeShownInShop = false;
-    static inline bool IsEmojisToBeShownInShop = false;
-    static inline bool IsCanvasToBeScaledForTablet = false;
-    static inline bool IsAdWatchedInThisSession = false;
-    static inline bool IsAdForRevealingLetters = false;
-    static inline bool IsAdForDrawReward = false;
-    static inline bool IsAdForBuyingCanvas = false;
-    static inline std::optional<std::string> SceneNameToForceLoad;
-    static inline std::optional<std::string> BackTargetSceneForVipPass;
-    // Unix seconds.
-    static inline int64_t RoomStreakEndingTimestamp = 0;
-    static inline int RoomCurrentStreakCount = 0;
-    static inline int CurrentRewardAmount = 0;
-    static inline std::optional<std::string> PendingToastMessage;
-    static inline bool IsUnreadMessageAvailable = false;
-    static inline Constants::GamePlayAdType GamePlayAdType = Constants::GamePlayAdType::None;
-    static inline float OrigCanvasScaleFactor = 1.0f;
-    static inline bool IsGamePlayAdToBeSkipped = false;
-    static inline int NumInterstitialAdsShownInSession = 0;
-    static inline bool IsLinkPopupShown = false;
-    static inline int NumGamesPlayedInThisSession = 0;
-    // Local wall-clock time; the time of start.
-    static inline engine::DateTime LastPlayedTime = engine::DateTime::Now();
-    static inline bool WasAdShownOnPrevClick = false;
-    static inline int NumSoloGamesPlayedInThisSession = 0;
-    // Downloaded avatar pictures by uid.
-    static inline std::map<std::string, engine::Sprite> UserAvatars;
-    static inline std::shared_ptr<const engine::Json> Metadata;
-    static inline std::shared_ptr<const engine::Json> GameState;
-    // A Constants::GameMode value.
-    static inline int CurrentGameMode = Constants::GameMode::Unknown;
-    static inline engine::Color ColorPickerPreviousColor{0, 0, 0, 1};
 
     // The palette of the animated VIP names, built on first use.
     static const std::vector<engine::Color>& NameAnimationColors();

@@ -1,5 +1,7 @@
 #include "game/foundation/Logger.h"
 
+#include "game/foundation/Globals.h"
+
 #include "engine/core/Clock.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
@@ -8,6 +10,8 @@
 #include "engine/io/Files.h"
 #include "engine/io/Prefs.h"
 #include "engine/io/Zip.h"
+#include "services/Services.h"
+#include "services/crash/Crash.h"
 
 #include <utility>
 #include <vector>
@@ -41,10 +45,19 @@ std::string TimeStamp()
     return engine::DateTime::FromUnixMillisUtc(engine::Clock::NowUnixMillis()).Format("HH:mm:ss.fff");
 }
 
+// The crash reporter's log gets the same lines, while the reporter is marked available (nothing in the game marks it
+// yet). Lines held before a file opens are mirrored when they are logged, not again when they are written.
+void MirrorToCrashReporter(const std::string& line)
+{
+    if (Globals::IsCrashlyticsAvailable)
+        services::Services::Crash().Log(line);
+}
+
 // A write that fails (disk full) loses that line only; reporting it through the engine log would feed the
 // capture and write again into the same failing file.
 void Emit(std::string line)
 {
+    MirrorToCrashReporter(line);
     LoggerState& s = S();
     if (s.writer.IsOpen()) {
         (void)s.writer.WriteLine(line);

@@ -170,6 +170,11 @@ engine::Routine RunCall(Call call)
                 HandleApiFailed(call.callback, 401, call.url);
                 co_return;
             }
+            // A form without files is still a form: empty lists (not none) make the re-send multipart too.
+            if (call.multipart && !call.fileNames) {
+                call.fileNames.emplace();
+                call.filePaths.emplace();
+            }
             if (!call.callback) {
                 login->ForceRefreshIdToken(call.url, std::move(call.data), nullptr, std::move(call.fileNames),
                                            std::move(call.filePaths), call.retryCount - 1);
@@ -230,6 +235,11 @@ void HandleApiFailed(const ApiCallback& callbackFunc, long status, const std::st
 
 void UploadLogFiles(const std::string& failedUrl, long status)
 {
+    // Before sign-in there is no user path to post to; the 12-hour window stays unused for the first real failure.
+    if (Config::Uid().empty()) {
+        LogProd("No signed-in player yet. Not uploading logs.");
+        return;
+    }
     const int64_t now = GetTimestamp();
     if (now - ReadLastUploadTime() < LogsUploadIntervalMillis) {
         LogProd("Logs were uploaded recently. Not uploading now.");

@@ -76,7 +76,7 @@ RemoteAuth::RemoteAuth(http::Client& http, std::string authUrl, std::filesystem:
     : http_(http), url_(std::move(authUrl))
 {
     if (!dataFolder.empty())
-        file_ = common::StateFile(std::move(dataFolder), "remote-auth.json");
+        file_ = common::StateFile(std::move(dataFolder), "remote-auth.json", common::StateFile::Access::OwnerOnly);
     Load();
     if (user_)
         engine::Log::Info("Auth: restored the session of uid " + user_->uid);
@@ -199,33 +199,35 @@ Future<std::string> RemoteAuth::GetIdToken(bool forceRefresh, engine::Owner owne
     return promise.GetFuture();
 }
 
-void RemoteAuth::TakeSession(const Reply& signedIn, bool newUser, std::function<void(const Reply&)> done)
+void RemoteAuth::TakeSession(const Reply& signedIn, bool signIn, std::function<void(const Reply&)> done)
 {
     engine::JsonView body(signedIn.body);
     std::string idToken = body["idToken"].Text();
     std::string refreshToken = body["refreshToken"].Text();
     int64_t expiresAt = ExpiryOf(body["expiresIn"]);
     Call("accounts:lookup", {{"idToken", idToken}},
-         [this, idToken, refreshToken, expiresAt, newUser, done = std::move(done)](const Reply& reply) {
+         [this, idToken, refreshToken, expiresAt, signIn, done = std::move(done)](const Reply& reply) {
              engine::JsonView users(reply.body);
              if (!reply.Ok() || users["users"].Count() == 0) {
                  done(reply.Ok() ? Reply{AuthError::NetworkRequestFailed, "The user could not be looked up.", {}}
                                  : reply);
                  return;
              }
-             bool sameUser = user_.has_value();
-             UserInfo user = UserFromLookup(users["users"][0]);
-             sameUser = sameUser && user_->uid == user.uid;
-             user_ = std::move(user);
+             user_ = UserFromLookup(users["users"][0]);
              idToken_ = idToken;
              refreshToken_ = refreshToken;
              idTokenExpiresAt_ = expiresAt;
              Save();
-             if (newUser || !sameUser)
+             if (signIn)
                  StateChanged.Raise();
              IdTokenChanged.Raise();
              done(Reply{});
          });
+}
+
+Future<UserInfo> RemoteAuth::UserOutcome(const Reply& taken) const
+{
+    return taken.Ok() ? Future<UserInfo>::Completed(*user_) : Future<UserInfo>::Faulted(taken.Message());
 }
 
 Future<UserInfo> RemoteAuth::SignInAnonymously(engine::Owner owner)
@@ -233,6 +235,9 @@ Future<UserInfo> RemoteAuth::SignInAnonymously(engine::Owner owner)
     Promise<UserInfo> promise;
     common::PostAfter(1, life_, [this, owner, promise] {
         if (user_ && user_->isAnonymous) {
+            // A guest stays the same guest; the sign-in is announced all the same.
+            StateChanged.Raise();
+            IdTokenChanged.Raise();
             SettleFor(owner, promise, Future<UserInfo>::Completed(*user_));
             return;
         }
@@ -244,8 +249,7 @@ Future<UserInfo> RemoteAuth::SignInAnonymously(engine::Owner owner)
             TakeSession(reply, true, [this, owner, promise](const Reply& taken) {
                 if (taken.Ok())
                     engine::Log::Info("Auth: signed in anonymously as uid " + user_->uid);
-                SettleFor(owner, promise,
-                          taken.Ok() ? Future<UserInfo>::Completed(*user_) : Future<UserInfo>::Faulted(taken.Message()));
+                SettleFor(owner, promise, UserOutcome(taken));
             });
         });
     });
@@ -271,13 +275,11 @@ Future<UserInfo> RemoteAuth::SignInWithIdp(const std::string& provider, const st
                 SettleFor(owner, promise, Future<UserInfo>::Faulted(reply.Message()));
                 return;
             }
-            bool isNew = engine::JsonView(reply.body)["isNewUser"].AsBool();
-            TakeSession(reply, isNew && !link, [this, provider, link, owner, promise](const Reply& taken) {
+            TakeSession(reply, !link, [this, provider, link, owner, promise](const Reply& taken) {
                 if (taken.Ok())
                     engine::Log::Info("Auth: " + std::string(link ? "linked " : "signed in with ") + provider +
                                       (link ? " to uid " : " as uid ") + user_->uid);
-                SettleFor(owner, promise,
-                          taken.Ok() ? Future<UserInfo>::Completed(*user_) : Future<UserInfo>::Faulted(taken.Message()));
+                SettleFor(owner, promise, UserOutcome(taken));
             });
         });
     };

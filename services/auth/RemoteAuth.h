@@ -21,7 +21,8 @@ namespace services::auth {
 
 // Auth over the identity service's REST shape (accounts:signUp, accounts:signInWithIdp, accounts:lookup, token,
 // accounts:delete under the service's address). The session (the user, the refresh token, the current id token
-// and its expiry) is kept in remote-auth.json in the data folder, so a returning player is signed in at start.
+// and its expiry) is kept in remote-auth.json in the data folder, readable by its owner only, so a returning
+// player is signed in at start.
 // The service's error codes become AuthError names; results and events arrive on a later frame, on the main
 // thread. Tokens are never written to the log.
 class RemoteAuth : public Auth {
@@ -59,8 +60,11 @@ private:
     void Deliver(const http::Response& response, const ReplyFn& done);
     // A fresh enough id token (refreshing when needed), or the failure.
     void WithToken(bool forceRefresh, TokenFn done);
-    // Takes a sign-in reply (localId, idToken, refreshToken, expiresIn), looks the user up and makes it current.
-    void TakeSession(const Reply& signedIn, bool newUser, std::function<void(const Reply&)> done);
+    // Takes a sign-in or link reply (localId, idToken, refreshToken, expiresIn), looks the user up and makes it
+    // current; a sign-in raises StateChanged as well as IdTokenChanged.
+    void TakeSession(const Reply& signedIn, bool signIn, std::function<void(const Reply&)> done);
+    // The current user after a session was taken, or the failure.
+    engine::Future<UserInfo> UserOutcome(const Reply& taken) const;
     engine::Future<UserInfo> SignInWithIdp(const std::string& provider, const std::string& tokenField,
                                            const std::string& token, bool link, engine::Owner owner);
     void EndSession(const char* why);

@@ -14,8 +14,12 @@ namespace services::common {
 // start and a corrupt one is logged and treated as a first start.
 class StateFile {
 public:
+    // OwnerOnly: the file holds a secret (a session's refresh token) and is readable by its owner alone, from
+    // its first byte on.
+    enum class Access { Default, OwnerOnly };
+
     StateFile() = default;
-    StateFile(std::filesystem::path folder, std::string fileName);
+    StateFile(std::filesystem::path folder, std::string fileName, Access access = Access::Default);
 
     std::optional<engine::Json> Load() const;
     engine::Result<void> Save(const engine::Json& document) const;
@@ -25,6 +29,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    Access access_ = Access::Default;
 };
 
 } // namespace services::common

@@ -23,6 +23,8 @@ struct Core::View {
     std::vector<NodeEntry> window;  // a query view's window as of the last write
     size_t listeners = 0;
     size_t childListeners = 0;
+    std::vector<uint64_t> seqs;  // its listeners, in attach order
+    uint64_t visited = 0;        // the commit that last refreshed it
 
     // The last write's difference, valid while that write raises its events.
     bool changed = false;
@@ -252,20 +254,39 @@ void Core::Commit(ConnectionId who, NodePtr newRoot, std::string path, const cha
         return;  // nothing changed: no events
     root_ = std::move(newRoot);
 
-    // Only views on, above or below a written path can have changed; the others are not even looked up, so a
-    // write costs the same however many locations are listened to elsewhere.
-    for (auto& [id, view] : views_) {
-        View& v = *view;
-        bool related = std::any_of(touched.begin(), touched.end(), [&](const Path& t) { return t.Overlaps(v.path); });
-        if (related) {
-            Refresh(v);
-        } else {
-            v.changed = false;
-            v.removed.clear();
-            v.added.clear();
-            v.changedChildren.clear();
+    // Only views on, above or below a written path can have changed: they are found through the index by path,
+    // so a write costs the same however many locations are listened to elsewhere.
+    ++commits_;
+    std::vector<View*> refreshed;
+    auto visit = [&](View* v) {
+        if (v->visited == commits_)
+            return;
+        v->visited = commits_;
+        Refresh(*v);
+        if (v->changed)
+            refreshed.push_back(v);
+    };
+    for (const Path& t : touched) {
+        for (Path at = t; at.Valid(); at = at.Parent()) {
+            if (auto it = viewsByPath_.find(at.ToString()); it != viewsByPath_.end())
+                for (View* v : it->second)
+                    visit(v);
+            if (at.IsRoot())
+                break;
         }
+        std::string below = t.IsRoot() ? "/" : t.ToString() + "/";
+        for (auto it = viewsByPath_.lower_bound(below);
+             it != viewsByPath_.end() && it->first.compare(0, below.size(), below) == 0; ++it)
+            for (View* v : it->second)
+                visit(v);
     }
+    if (refreshed.empty())
+        return;
+    // Their listeners, in attach order.
+    std::vector<uint64_t> seqs;
+    for (View* v : refreshed)
+        seqs.insert(seqs.end(), v->seqs.begin(), v->seqs.end());
+    std::sort(seqs.begin(), seqs.end());
 
     // Raise order: by kind (removed, added, changed, value), then attach order, then view order. Connections
     // are handed their share in the order of their first listener, so deliveries across clients follow
@@ -276,10 +297,9 @@ void Core::Commit(ConnectionId who, NodePtr newRoot, std::string path, const cha
     };
     std::vector<Share> shares;
     std::unordered_map<ConnectionId, size_t> shareOf;
-    for (auto& [seq, l] : listeners_) {
+    for (uint64_t seq : seqs) {
+        const Listener& l = listeners_.at(seq);
         View& v = *l.view;
-        if (!v.changed)
-            continue;
         auto [slot, fresh] = shareOf.try_emplace(l.connection, shares.size());
         if (fresh)
             shares.push_back(Share{l.connection, {}});
@@ -411,12 +431,14 @@ void Core::Listen(ConnectionId who, uint64_t tag, const Path& path, const QueryP
         slot->node = Node::Descend(root_, path.Segments());
         if (isQuery)
             slot->window = query.Apply(slot->node.get());
+        viewsByPath_[path.ToString()].push_back(slot.get());
     }
     View& v = *slot;
     ++v.listeners;
     if (type != EventType::Value)
         ++v.childListeners;
     uint64_t seq = nextListener_++;
+    v.seqs.push_back(seq);
     listeners_[seq] = Listener{who, tag, type, &v};
     listenerIndex_[{who, tag}] = seq;
 
@@ -443,6 +465,7 @@ void Core::UnlistenLocked(std::map<uint64_t, Listener>::iterator it)
 {
     if (it == listeners_.end())
         return;
+    uint64_t seq = it->first;
     Listener l = it->second;
     listeners_.erase(it);
     listenerIndex_.erase({l.connection, l.tag});
@@ -450,8 +473,15 @@ void Core::UnlistenLocked(std::map<uint64_t, Listener>::iterator it)
     --v->listeners;
     if (l.type != EventType::Value)
         --v->childListeners;
-    if (v->listeners == 0)
+    v->seqs.erase(std::find(v->seqs.begin(), v->seqs.end(), seq));
+    if (v->listeners == 0) {
+        auto byPath = viewsByPath_.find(v->path.ToString());
+        auto& list = byPath->second;
+        list.erase(std::find(list.begin(), list.end(), v));
+        if (list.empty())
+            viewsByPath_.erase(byPath);
         views_.erase(v->id);
+    }
 }
 
 size_t Core::ListenerCount() const

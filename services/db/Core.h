@@ -116,6 +116,9 @@ private:
     std::map<std::pair<ConnectionId, uint64_t>, uint64_t> listenerIndex_;
     uint64_t nextListener_ = 1;
     std::unordered_map<std::string, std::unique_ptr<View>> views_;
+    // The views by their path's text ("/a/b"), so a write finds those on, above and below it.
+    std::map<std::string, std::vector<View*>> viewsByPath_;
+    uint64_t commits_ = 0;
     std::vector<WriteRecord> log_;
 };
 

@@ -1,7 +1,5 @@
 #include "services/db/Path.h"
 
-#include <algorithm>
-
 namespace services::db {
 
 bool Path::IsValidKey(std::string_view key)
@@ -89,17 +87,6 @@ Path Path::Parent() const
     Path p = *this;
     p.segments_.pop_back();
     return p;
-}
-
-bool Path::Overlaps(const Path& other) const
-{
-    if (!valid_ || !other.valid_)
-        return false;
-    size_t n = std::min(segments_.size(), other.segments_.size());
-    for (size_t i = 0; i < n; ++i)
-        if (segments_[i] != other.segments_[i])
-            return false;
-    return true;
 }
 
 bool Path::Contains(const Path& other) const

@@ -36,8 +36,6 @@ public:
 
     // True when this path is `other` or one of its ancestors (segment-wise, so "/ab" is not above "/abc").
     bool Contains(const Path& other) const;
-    // True when one of the two contains the other: a write at one can change what the other shows.
-    bool Overlaps(const Path& other) const;
 
     bool operator==(const Path& other) const = default;
 

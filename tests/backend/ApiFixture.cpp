@@ -51,7 +51,7 @@ ApiFixture::ApiFixture()
                                                  [this] { return nowMillis.load(); });
     EXPECT_TRUE(auth->Open());
     tokens.service = auth.get();
-    storage = std::make_unique<backend::StorageServer>(*http, folder.path() / "storage", "http://127.0.0.1");
+    storage = std::make_unique<backend::StorageServer>(*http, folder.path() / "storage", "127.0.0.1");
     push = std::make_unique<backend::PushServer>(*http, folder.path() / "push.sqlite");
     EXPECT_TRUE(push->Open());
     db = std::make_unique<backend::DbServer>(*http, tokens, folder.path() / "backend.sqlite");

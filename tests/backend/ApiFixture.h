@@ -86,7 +86,7 @@ protected:
     template<class Fn>
     auto OnStrand(Fn fn) -> decltype(fn())
     {
-        return backendtest::OnStrand(*http, std::move(fn));
+        return OnStrandOf(*http, std::move(fn));
     }
     // The usual call of uid on its own path: POST /api/<family>/<uid>/<operation>.
     Answer Call(const std::string& uid, const std::string& operation, engine::Json body = nullptr,

@@ -1,16 +1,17 @@
 #include "backend/server/HttpServer.h"
 #include "services/http/Client.h"
 #include "services/http/EventStreamReader.h"
+#include "tests/backend/StrandCall.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 #include <memory>
 #include <thread>
 
 namespace {
 
+using backendtest::OnStrandOf;
 using backend::EventStream;
 using backend::HttpRequest;
 using backend::HttpServer;
@@ -37,16 +38,6 @@ protected:
     }
     void TearDown() override { server.Stop(); }
 
-    template<class Fn>
-    void OnStrand(Fn fn)
-    {
-        std::promise<void> done;
-        server.Post([&] {
-            fn();
-            done.set_value();
-        });
-        ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    }
     // Polls until pred holds, bounded by a real-time deadline.
     bool PollUntil(const std::function<bool()>& pred)
     {
@@ -86,7 +77,7 @@ TEST_F(HttpStreamTest, PiecesArriveInOrderOnlyInThePollAndTheEndGivesTheResponse
     EXPECT_EQ(events[0], R"(put {"path":"/","data":1})");
     EXPECT_TRUE(client.WaitForTransfers(1)) << "a stream is not waited for";
 
-    OnStrand([&] {
+    OnStrandOf(server, [&] {
         stream->Send("patch", R"({"path":"/a","data":2})");
         stream->Send("keep-alive", "null");
     });
@@ -98,7 +89,7 @@ TEST_F(HttpStreamTest, PiecesArriveInOrderOnlyInThePollAndTheEndGivesTheResponse
     EXPECT_EQ(events[1], R"(patch {"path":"/a","data":2})");
     EXPECT_EQ(events[2], "keep-alive null");
 
-    OnStrand([&] { stream->Close(); });
+    OnStrandOf(server, [&] { stream->Close(); });
     ASSERT_TRUE(PollUntil([&] { return op.IsDone(); }));
     EXPECT_EQ(op.GetResponse().kind, ResultKind::Success);
     EXPECT_EQ(op.GetResponse().body, "") << "streamed bytes are not kept for the response";
@@ -115,7 +106,7 @@ TEST_F(HttpStreamTest, ARefusedStreamKeepsItsErrorBodyAndAnAbortOrAGoneOwnerStop
     auto op = Open();
     ASSERT_TRUE(PollUntil([&] { return events.size() == 1; }));
     owner.Kill();
-    OnStrand([&] { stream->Send("put", "2"); });
+    OnStrandOf(server, [&] { stream->Send("put", "2"); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     for (int i = 0; i < 5; ++i)
         client.Poll();

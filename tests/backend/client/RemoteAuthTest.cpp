@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <memory>
 
 namespace {
@@ -91,12 +92,18 @@ TEST_F(RemoteAuthTest, AGuestSignsInGetsTokensTheServerAcceptsAndIsRestoredAfter
     EXPECT_EQ(stateChanges, 2);
     EXPECT_EQ(tokenChanges, 1);
 
+    // The session file holds the refresh token: its owner alone may read it.
+    struct stat info {};
+    ASSERT_EQ(::stat((app.DataDir() / "remote-auth.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600);
+
     std::string token = Token();
     auto verified = auth->Verify(token);
     ASSERT_TRUE(verified);
     EXPECT_EQ(verified->uid, user.uid);
     EXPECT_EQ(Token(), token) << "the cached token serves while it is fresh";
     EXPECT_EQ(Await(client->SignInAnonymously({})).GetValue().uid, user.uid) << "a guest stays the same guest";
+    EXPECT_EQ(stateChanges, 3) << "every sign-in is announced, as the stand-in does";
 
     MakeClient();
     EXPECT_EQ(client->CurrentUser()->uid, user.uid);
@@ -117,7 +124,10 @@ TEST_F(RemoteAuthTest, ProviderSignInAndLinkingMapTheServiceRefusalsToAuthErrors
 {
     auto guest = Await(client->SignInAnonymously({}));
     std::string uid = guest.GetValue().uid;
+    int statesBefore = stateChanges, tokensBefore = tokenChanges;
     auto linked = Await(client->LinkWithCredential(Google("g-1", "Cleo"), {}));
+    EXPECT_EQ(stateChanges, statesBefore) << "a link keeps the user";
+    EXPECT_EQ(tokenChanges, tokensBefore + 1) << "with a new token";
     ASSERT_TRUE(linked.IsCompleted()) << linked.Error();
     EXPECT_EQ(linked.GetValue().uid, uid);
     EXPECT_FALSE(linked.GetValue().isAnonymous);
@@ -152,7 +162,8 @@ TEST_F(RemoteAuthTest, ProviderSignInAndLinkingMapTheServiceRefusalsToAuthErrors
          AuthError::InvalidCredential},
     };
     for (const auto& c : refused) {
-        auto r = Await(c.link ? client->LinkWithCredential(c.credential, {}) : client->SignInWithCredential(c.credential, {}));
+        auto r = Await(c.link ? client->LinkWithCredential(c.credential, {})
+                              : client->SignInWithCredential(c.credential, {}));
         EXPECT_TRUE(r.IsFaulted()) << c.name;
         EXPECT_EQ(ErrorOf(r), c.error) << c.name << ": " << r.Error();
     }

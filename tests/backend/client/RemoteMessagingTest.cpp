@@ -4,17 +4,18 @@
 #include "backend/server/HttpServer.h"
 #include "services/Services.h"
 #include "services/common/StateFile.h"
+#include "tests/backend/StrandCall.h"
 #include "tests/backend/support/RawClient.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <memory>
 
 namespace {
 
+using backendtest::OnStrandOf;
 using backend::HttpServer;
 using backend::PushServer;
 using services::messaging::PushMessage;
@@ -44,19 +45,9 @@ protected:
         tokens.clear();
         tokenSub = client->OnTokenReceived({}, [this](const std::string& t) { tokens.push_back(t); });
     }
-    template<class Fn>
-    void OnStrand(Fn fn)
-    {
-        std::promise<void> done;
-        http.Post([&] {
-            fn();
-            done.set_value();
-        });
-        ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    }
     void Send(const std::string& roomId)
     {
-        OnStrand([&] {
+        OnStrandOf(http, [&] {
             push->SendToUid(kUid, {{"action", "enterRoom"}, {"roomType", "async"}, {"roomId", roomId}},
                             {{"title", "t"}, {"body", "b"}});
         });
@@ -85,7 +76,7 @@ TEST_F(RemoteMessagingTest, RegistersOnceAndReceivesWhatTheServerSendsHeldUntilS
     app.RunUntil([&] { return asked.IsDone(); });
     EXPECT_EQ(asked.GetValue(), token);
 
-    OnStrand([&] { push->AddTokenForUid(kUid, token); });
+    OnStrandOf(http, [&] { push->AddTokenForUid(kUid, token); });
     Send("room-1");
     Send("room-2");
     app.RunUntilRealTime([&] { return client->StreamLive(); }, 10, "the first message");
@@ -118,7 +109,7 @@ TEST_F(RemoteMessagingTest, ADroppedStreamIsOpenedAgainAndAnUnknownTokenIsReplac
     Listen();
     app.RunUntilRealTime([&] { return !tokens.empty(); });
     std::string token = tokens.front();
-    OnStrand([&] { push->AddTokenForUid(kUid, token); });
+    OnStrandOf(http, [&] { push->AddTokenForUid(kUid, token); });
     Send("before");
     app.RunUntilRealTime([&] { return messages.size() == 1; });
 

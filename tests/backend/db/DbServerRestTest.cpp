@@ -3,7 +3,7 @@
 namespace {
 
 using backendtest::DbFixture;
-using backendtest::OnStrand;
+using backendtest::OnStrandOf;
 using engine::Json;
 
 Json Body(const httplib::Result& r) { return engine::ParseJson(r->body).value_or(Json("<not json>")); }
@@ -163,14 +163,14 @@ TEST_F(DbServerRestTest, ServesTheStartUpDocumentsWithoutAToken)
 
 TEST_F(DbServerRestTest, ServerWritesApplyUpdatesAtTheRootAndRefuseBadPaths)
 {
-    EXPECT_TRUE(OnStrand(*http, [&] {
+    EXPECT_TRUE(OnStrandOf(*http, [&] {
         return db->ServerUpdate(Json::parse(R"({"users/u1/coins":3,"users/u1/turns/count":5,"announcement/isEnabled":true})")).ok();
     }));
     EXPECT_EQ(Admin("/users/u1"), Json::parse(R"({"coins":3,"turns":{"count":5}})"));
-    EXPECT_FALSE(OnStrand(*http, [&] { return db->ServerSet("/users/a.b", 1).ok(); }));
-    EXPECT_FALSE(OnStrand(*http, [&] { return db->ServerUpdate(Json::parse(R"({"users/u1/coins":4,"bad//path":1})")).ok(); }));
+    EXPECT_FALSE(OnStrandOf(*http, [&] { return db->ServerSet("/users/a.b", 1).ok(); }));
+    EXPECT_FALSE(OnStrandOf(*http, [&] { return db->ServerUpdate(Json::parse(R"({"users/u1/coins":4,"bad//path":1})")).ok(); }));
     EXPECT_EQ(Admin("/users/u1/coins"), 3);
-    EXPECT_TRUE(OnStrand(*http, [&] { return db->ServerRemove("/users/u1/turns").ok(); }));
+    EXPECT_TRUE(OnStrandOf(*http, [&] { return db->ServerRemove("/users/u1/turns").ok(); }));
     EXPECT_EQ(Admin("/users/u1"), Json::parse(R"({"coins":3})"));
 }
 

@@ -3,7 +3,7 @@
 namespace {
 
 using backendtest::DbFixture;
-using backendtest::OnStrand;
+using backendtest::OnStrandOf;
 using backendtest::RawClient;
 using backendtest::StreamRequest;
 using engine::Json;
@@ -42,8 +42,8 @@ TEST_F(DbServerStreamTest, SendsTheWholeValueFirstThenChangesRelativeToTheLocati
     for (const Step& step : steps) {
         SCOPED_TRACE(step.write);
         // A write elsewhere sends nothing on this stream.
-        ASSERT_TRUE(OnStrand(*http, [&] { return db->ServerSet("/users/u2/coins", 9).ok(); }));
-        ASSERT_TRUE(OnStrand(*http, [&] { return db->ServerUpdate(Json::parse(step.write)).ok(); }));
+        ASSERT_TRUE(OnStrandOf(*http, [&] { return db->ServerSet("/users/u2/coins", 9).ok(); }));
+        ASSERT_TRUE(OnStrandOf(*http, [&] { return db->ServerUpdate(Json::parse(step.write)).ok(); }));
         ASSERT_TRUE(s->ReadUntil(step.event)) << s->Received();
         s->Consume(step.event);
         EXPECT_EQ(s->Received(), "");
@@ -57,8 +57,8 @@ TEST_F(DbServerStreamTest, StreamsAQueryWindow)
     EXPECT_NE(s->Received().find(R"({"path":"/","data":{"10":{"n":1},"11":{"n":2}}})"), std::string::npos);
     s->Consume("\n\n");
     // A child outside the window changes: nothing. One enters, pushing another out: one event.
-    ASSERT_TRUE(OnStrand(*http, [&] { return db->ServerSet("/asyncPlay/recentUsers/users/12/n", 4).ok(); }));
-    ASSERT_TRUE(OnStrand(*http, [&] { return db->ServerSet("/asyncPlay/recentUsers/users/5", Json::parse(R"({"n":0})")).ok(); }));
+    ASSERT_TRUE(OnStrandOf(*http, [&] { return db->ServerSet("/asyncPlay/recentUsers/users/12/n", 4).ok(); }));
+    ASSERT_TRUE(OnStrandOf(*http, [&] { return db->ServerSet("/asyncPlay/recentUsers/users/5", Json::parse(R"({"n":0})")).ok(); }));
     const std::string expected = "event: patch\ndata: {\"path\":\"/\",\"data\":{\"5\":{\"n\":0},\"11\":null}}\n\n";
     ASSERT_TRUE(s->ReadUntil(expected)) << s->Received();
     EXPECT_EQ(s->Received().find("12"), std::string::npos);
@@ -94,10 +94,10 @@ TEST_F(DbServerStreamTest, CancelsWhenThePlayerLeavesTheRoom)
 {
     AdminSet("/asyncPlay/rooms/r1/roomInfo", Json::parse(R"({"uids":["u1","u2"],"state":"open"})"));
     auto s = Listen(Target("/asyncPlay/rooms/r1", tokens.Issue("u2")));
-    ASSERT_TRUE(OnStrand(*http, [&] { return db->ServerSet("/asyncPlay/rooms/r1/roomInfo/uids", Json::parse(R"(["u1"])")).ok(); }));
+    ASSERT_TRUE(OnStrandOf(*http, [&] { return db->ServerSet("/asyncPlay/rooms/r1/roomInfo/uids", Json::parse(R"(["u1"])")).ok(); }));
     EXPECT_TRUE(s->ReadToClose());
     EXPECT_NE(s->Received().find("event: cancel\ndata: \"Permission denied\"\n\n"), std::string::npos) << s->Received();
-    EXPECT_EQ(OnStrand(*http, [&] { return db->OpenStreams(); }), 0u);
+    EXPECT_EQ(OnStrandOf(*http, [&] { return db->OpenStreams(); }), 0u);
 }
 
 TEST_F(DbServerStreamTest, RevokesWhenTheTokenEndsAndKeepsAlive)
@@ -112,7 +112,7 @@ TEST_F(DbServerStreamTest, RevokesWhenTheTokenEndsAndKeepsAlive)
 
     // A token the issuer no longer accepts ends the stream at the next event.
     tokens.Revoke(token);
-    ASSERT_TRUE(OnStrand(*http, [&] { return db->ServerSet("/users/u1/coins", 1).ok(); }));
+    ASSERT_TRUE(OnStrandOf(*http, [&] { return db->ServerSet("/users/u1/coins", 1).ok(); }));
     EXPECT_TRUE(kept->ReadToClose());
     EXPECT_NE(kept->Received().find("event: auth_revoked\n"), std::string::npos);
     EXPECT_EQ(kept->Received().find("\"coins\""), std::string::npos);
@@ -133,17 +133,17 @@ TEST_F(DbServerStreamTest, CutsOffAStreamThatNeverReadsAndStaysResponsive)
     RawClient stuck(http->Port(), 4096);
     ASSERT_TRUE(stuck.Write(StreamRequest(Target("/users/u1", token))));
     for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-         OnStrand(*http, [&] { return db->OpenStreams(); }) == 0 && std::chrono::steady_clock::now() < end;)
+         OnStrandOf(*http, [&] { return db->OpenStreams(); }) == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(OnStrand(*http, [&] { return db->OpenStreams(); }), 1u);
+    ASSERT_EQ(OnStrandOf(*http, [&] { return db->OpenStreams(); }), 1u);
     std::string word(30000, 'w');
-    for (int i = 0; i < 2000 && OnStrand(*http, [&] { return db->OpenStreams(); }) == 1; ++i) {
-        ASSERT_TRUE(OnStrand(*http, [&] { return db->ServerSet("/users/u1/name", word + std::to_string(i)).ok(); }));
+    for (int i = 0; i < 2000 && OnStrandOf(*http, [&] { return db->OpenStreams(); }) == 1; ++i) {
+        ASSERT_TRUE(OnStrandOf(*http, [&] { return db->ServerSet("/users/u1/name", word + std::to_string(i)).ok(); }));
         auto r = client->Get(Target("/users/u1/coins", token));
         ASSERT_TRUE(r);
         ASSERT_EQ(r->status, 200);
     }
-    EXPECT_EQ(OnStrand(*http, [&] { return db->OpenStreams(); }), 0u);
+    EXPECT_EQ(OnStrandOf(*http, [&] { return db->OpenStreams(); }), 0u);
 }
 
 } // namespace

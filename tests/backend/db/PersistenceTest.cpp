@@ -11,7 +11,7 @@
 namespace {
 
 using backendtest::DbFixture;
-using backendtest::OnStrand;
+using backendtest::OnStrandOf;
 using engine::Json;
 
 int64_t Count(const std::filesystem::path& file, const char* table)
@@ -34,7 +34,7 @@ using PersistenceTest = DbFixture;
 TEST_F(PersistenceTest, RestartsFromTheSnapshotAndTheLaterWrites)
 {
     const int writes = static_cast<int>(backend::Persistence::kSnapshotInterval) + 100;
-    ASSERT_TRUE(OnStrand(*http, [&] {
+    ASSERT_TRUE(OnStrandOf(*http, [&] {
         for (int i = 0; i < writes; ++i) {
             bool ok = i % 3 == 0 ? db->ServerSet("/items/i" + std::to_string(i % 500), Json::parse(R"({"n":1})")).ok()
                     : i % 3 == 1 ? db->ServerUpdate(Json::parse("{\"items/i" + std::to_string(i % 500) + "/n\":" +

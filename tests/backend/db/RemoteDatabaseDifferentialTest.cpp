@@ -10,7 +10,7 @@
 namespace {
 
 using backendtest::DbFixture;
-using backendtest::OnStrand;
+using backendtest::OnStrandOf;
 using engine::Json;
 using services::db::Database;
 using services::db::DbError;
@@ -80,7 +80,7 @@ protected:
     {
         Json u = Json::parse(rootUpdate);
         ASSERT_TRUE(memoryCore->AdminUpdate("/", u));
-        ASSERT_TRUE(OnStrand(*http, [&] { return db->ServerUpdate(u).ok(); }));
+        ASSERT_TRUE(OnStrandOf(*http, [&] { return db->ServerUpdate(u).ok(); }));
     }
     // Lets both sides settle, then compares what each step raised.
     void Settle(const std::string& step)

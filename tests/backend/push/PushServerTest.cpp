@@ -1,18 +1,19 @@
 #include "backend/push/PushServer.h"
 #include "backend/server/HttpServer.h"
 #include "engine/json/JsonView.h"
+#include "tests/backend/StrandCall.h"
 #include "tests/backend/support/RawClient.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <future>
 #include <memory>
 #include <string>
 
 namespace {
 
+using backendtest::OnStrandOf;
 using backend::HttpServer;
 using backend::PushServer;
 using backendtest::RawClient;
@@ -45,22 +46,6 @@ protected:
         http.reset();
     }
 
-    template<class Fn>
-    auto OnStrand(Fn fn) -> decltype(fn())
-    {
-        std::promise<decltype(fn())> done;
-        auto result = done.get_future();
-        http->Post([&] {
-            if constexpr (std::is_void_v<decltype(fn())>) {
-                fn();
-                done.set_value();
-            } else {
-                done.set_value(fn());
-            }
-        });
-        EXPECT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-        return result.get();
-    }
 
     std::string Register()
     {
@@ -71,7 +56,7 @@ protected:
     }
     void Send(const std::string& uid, const std::string& roomId)
     {
-        OnStrand([&] {
+        OnStrandOf(*http, [&] {
             push->SendToUid(uid, {{"action", "enterRoom"}, {"roomType", "async"}, {"roomId", roomId}},
                             {{"title", "Quillora"}, {"body", "Bo sent you a drawing!"}});
         });
@@ -100,7 +85,7 @@ TEST_F(PushServerTest, MessagesReachEveryStreamOfTheUidInOrderWithTheirDataInOrd
     std::string phone = Register(), tablet = Register();
     ASSERT_FALSE(phone.empty());
     EXPECT_NE(phone, tablet);
-    OnStrand([&] {
+    OnStrandOf(*http, [&] {
         push->AddTokenForUid(kHuman, phone);
         push->AddTokenForUid(kHuman, tablet);
     });
@@ -125,7 +110,7 @@ TEST_F(PushServerTest, MessagesReachEveryStreamOfTheUidInOrderWithTheirDataInOrd
 TEST_F(PushServerTest, MessagesForAClosedStreamAreHeldUpToTheBoundAndDeliveredOnReconnect)
 {
     std::string token = Register();
-    OnStrand([&] { push->AddTokenForUid(kHuman, token); });
+    OnStrandOf(*http, [&] { push->AddTokenForUid(kHuman, token); });
     {
         RawClient early(http->Port());
         early.Write(StreamRequest("/push/v1/stream?token=" + token));
@@ -134,7 +119,7 @@ TEST_F(PushServerTest, MessagesForAClosedStreamAreHeldUpToTheBoundAndDeliveredOn
     }
     for (size_t i = 0; i < PushServer::kMaxHeld + 5; ++i)
         Send(kHuman, "r" + std::to_string(i));
-    EXPECT_EQ(OnStrand([&] { return push->HeldFor(token); }), PushServer::kMaxHeld);
+    EXPECT_EQ(OnStrandOf(*http, [&] { return push->HeldFor(token); }), PushServer::kMaxHeld);
 
     RawClient later(http->Port());
     later.Write(StreamRequest("/push/v1/stream?token=" + token));
@@ -142,25 +127,25 @@ TEST_F(PushServerTest, MessagesForAClosedStreamAreHeldUpToTheBoundAndDeliveredOn
     EXPECT_EQ(first["data"]["roomId"], "r5") << "the oldest beyond the bound were dropped";
     for (size_t i = 6; i < PushServer::kMaxHeld + 5; ++i)
         ASSERT_EQ(NextMessage(later)["data"]["roomId"], "r" + std::to_string(i));
-    EXPECT_EQ(OnStrand([&] { return push->HeldFor(token); }), 0u);
+    EXPECT_EQ(OnStrandOf(*http, [&] { return push->HeldFor(token); }), 0u);
 }
 
 TEST_F(PushServerTest, NothingGoesToBotsUnknownTokensOrThePreviousPlayerOfADevice)
 {
     std::string token = Register();
-    OnStrand([&] {
+    OnStrandOf(*http, [&] {
         push->AddTokenForUid(kBot, token);
         push->AddTokenForUid(kOther, "a-token-this-server-never-issued");
     });
     Send(kBot, "r-bot");
-    EXPECT_EQ(OnStrand([&] { return push->HeldFor(token); }), 0u) << "a bot has no devices";
+    EXPECT_EQ(OnStrandOf(*http, [&] { return push->HeldFor(token); }), 0u) << "a bot has no devices";
 
-    OnStrand([&] { push->AddTokenForUid(kOther, token); });
-    OnStrand([&] { push->AddTokenForUid(kHuman, token); });
+    OnStrandOf(*http, [&] { push->AddTokenForUid(kOther, token); });
+    OnStrandOf(*http, [&] { push->AddTokenForUid(kHuman, token); });
     Send(kOther, "for-the-previous-player");
-    EXPECT_EQ(OnStrand([&] { return push->HeldFor(token); }), 0u) << "the device moved to the player signed in now";
+    EXPECT_EQ(OnStrandOf(*http, [&] { return push->HeldFor(token); }), 0u) << "the device moved to the player signed in now";
     Send(kHuman, "for-the-current-player");
-    EXPECT_EQ(OnStrand([&] { return push->HeldFor(token); }), 1u);
+    EXPECT_EQ(OnStrandOf(*http, [&] { return push->HeldFor(token); }), 1u);
 
     RawClient unknown(http->Port());
     unknown.Write(StreamRequest("/push/v1/stream?token=nope"));
@@ -175,7 +160,7 @@ TEST_F(PushServerTest, NothingGoesToBotsUnknownTokensOrThePreviousPlayerOfADevic
 TEST_F(PushServerTest, ANewStreamOfADeviceReplacesItsOldOneAndRegistrationsSurviveARestart)
 {
     std::string token = Register();
-    OnStrand([&] { push->AddTokenForUid(kHuman, token); });
+    OnStrandOf(*http, [&] { push->AddTokenForUid(kHuman, token); });
     RawClient old(http->Port());
     old.Write(StreamRequest("/push/v1/stream?token=" + token));
     ASSERT_TRUE(old.ReadUntil("\r\n\r\n"));
@@ -191,7 +176,7 @@ TEST_F(PushServerTest, ANewStreamOfADeviceReplacesItsOldOneAndRegistrationsSurvi
     Stop();
     Start();
     Send(kHuman, "after-restart");
-    EXPECT_EQ(OnStrand([&] { return push->HeldFor(token); }), 1u);
+    EXPECT_EQ(OnStrandOf(*http, [&] { return push->HeldFor(token); }), 1u);
     RawClient again(http->Port());
     again.Write(StreamRequest("/push/v1/stream?token=" + token));
     EXPECT_EQ(NextMessage(again)["data"]["roomId"], "after-restart");

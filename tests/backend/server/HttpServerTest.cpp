@@ -18,7 +18,7 @@ using backend::EventStream;
 using backend::HttpRequest;
 using backend::HttpResponse;
 using backend::HttpServer;
-using backendtest::OnStrand;
+using backendtest::OnStrandOf;
 using backendtest::RawClient;
 using backendtest::StreamRequest;
 
@@ -218,7 +218,7 @@ TEST_F(HttpServerTest, RepliesLaterOnceAndWithinTheTimeBound)
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 503);
     // The reply that comes after the bound goes nowhere and harms nothing.
-    OnStrand(*server, [&] { held(HttpResponse::Error(200, "too late")); });
+    OnStrandOf(*server, [&] { held(HttpResponse::Error(200, "too late")); });
     res = client->Get("/db/a.json");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
@@ -249,7 +249,7 @@ TEST_F(HttpServerTest, StreamsEventsInOrderUntilThePeerLeaves)
     EXPECT_EQ(raw.Received().rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
     EXPECT_NE(raw.Received().find("Content-Type: text/event-stream"), std::string::npos);
 
-    OnStrand(*server, [&] {
+    OnStrandOf(*server, [&] {
         for (int i = 0; i < 100; ++i)
             EXPECT_TRUE(streams[0]->Send("patch", std::to_string(i)));
     });
@@ -266,7 +266,7 @@ TEST_F(HttpServerTest, StreamsEventsInOrderUntilThePeerLeaves)
          closed == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(closed, 1);
-    EXPECT_FALSE(OnStrand(*server, [&] { return streams[0]->IsOpen() || streams[0]->Send("put", "1"); }));
+    EXPECT_FALSE(OnStrandOf(*server, [&] { return streams[0]->IsOpen() || streams[0]->Send("put", "1"); }));
 }
 
 TEST_F(HttpServerTest, ClosingFlushesAndRefusingAnswersAnError)
@@ -275,7 +275,7 @@ TEST_F(HttpServerTest, ClosingFlushesAndRefusingAnswersAnError)
     RawClient raw(server->Port());
     ASSERT_TRUE(raw.Write(StreamRequest("/stream/a")));
     ASSERT_TRUE(raw.ReadUntil("event: put"));
-    OnStrand(*server, [&] {
+    OnStrandOf(*server, [&] {
         streams[0]->Send("cancel", "\"Permission denied\"");
         streams[0]->Close();
         EXPECT_FALSE(streams[0]->IsOpen());
@@ -313,7 +313,7 @@ TEST_F(HttpServerTest, CutsOffAPeerThatDoesNotReadAndKeepsServing)
     ASSERT_TRUE(stuck.Write(StreamRequest("/stream/a")));
     // Wait for the stream to open, then never read again.
     for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-         OnStrand(*server, [&] { return streams.size(); }) == 0 && std::chrono::steady_clock::now() < end;)
+         OnStrandOf(*server, [&] { return streams.size(); }) == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     std::string event(16 * 1024, 'e');
@@ -321,7 +321,7 @@ TEST_F(HttpServerTest, CutsOffAPeerThatDoesNotReadAndKeepsServing)
     bool cut = false;
     // The socket buffers take some megabytes; the queue's bound takes the rest.
     for (int round = 0; round < 2000 && !cut; ++round) {
-        cut = !OnStrand(*server, [&] {
+        cut = !OnStrandOf(*server, [&] {
             for (int i = 0; i < 16; ++i) {
                 if (!streams[0]->Send("put", event))
                     return false;
@@ -335,7 +335,7 @@ TEST_F(HttpServerTest, CutsOffAPeerThatDoesNotReadAndKeepsServing)
     }
     EXPECT_TRUE(cut) << sent;
     EXPECT_EQ(closed, 1);
-    EXPECT_FALSE(OnStrand(*server, [&] { return streams[0]->IsOpen(); }));
+    EXPECT_FALSE(OnStrandOf(*server, [&] { return streams[0]->IsOpen(); }));
 }
 
 TEST_F(HttpServerTest, RefusesStreamsOverTheBound)
@@ -377,7 +377,7 @@ TEST_F(HttpServerTest, StopEndsStreamsAndPendingRequests)
     RawClient pending(server->Port());
     ASSERT_TRUE(pending.Write("GET /never HTTP/1.1\r\nHost: x\r\n\r\n"));
     for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-         !OnStrand(*server, [&] { return bool(held); }) && std::chrono::steady_clock::now() < end;)
+         !OnStrandOf(*server, [&] { return bool(held); }) && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     server->Stop();
     EXPECT_EQ(closed, 1);

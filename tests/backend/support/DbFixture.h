@@ -2,6 +2,7 @@
 
 #include "backend/db/DbServer.h"
 #include "backend/server/HttpServer.h"
+#include "tests/backend/StrandCall.h"
 #include "tests/backend/support/FakeTokens.h"
 #include "tests/backend/support/RawClient.h"
 #include "tests/support/TempFolder.h"
@@ -14,24 +15,6 @@
 #include <string>
 
 namespace backendtest {
-
-// Runs fn on the server's strand and waits for its result.
-template<class Fn>
-auto OnStrand(backend::HttpServer& server, Fn fn) -> decltype(fn())
-{
-    std::promise<decltype(fn())> done;
-    auto result = done.get_future();
-    server.Post([&] {
-        if constexpr (std::is_void_v<decltype(fn())>) {
-            fn();
-            done.set_value();
-        } else {
-            done.set_value(fn());
-        }
-    });
-    EXPECT_EQ(result.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    return result.get();
-}
 
 // A database server on a free loopback port over a fresh store, with fake tokens.
 class DbFixture : public ::testing::Test {
@@ -63,10 +46,10 @@ protected:
         std::string q = token.empty() ? extra : "auth=" + token + (extra.empty() ? "" : "&" + extra);
         return q.empty() ? t : t + "?" + q;
     }
-    engine::Json Admin(const std::string& path) { return OnStrand(*http, [&] { return db->Read(path); }); }
+    engine::Json Admin(const std::string& path) { return OnStrandOf(*http, [&] { return db->Read(path); }); }
     void AdminSet(const std::string& path, const engine::Json& v)
     {
-        ASSERT_TRUE(OnStrand(*http, [&] { return db->ServerSet(path, v).ok(); }));
+        ASSERT_TRUE(OnStrandOf(*http, [&] { return db->ServerSet(path, v).ok(); }));
     }
     httplib::Result Send(const std::string& method, const std::string& target, const std::string& body = {})
     {

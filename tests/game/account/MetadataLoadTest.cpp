@@ -100,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         CacheCase{"NoFile", std::nullopt, false},
         CacheCase{"Empty", std::string(), false},
         CacheCase{"NineCharacters", std::string("123456789"), false},
+        CacheCase{"NineCharactersOfValidJson", std::string(R"({"a":123})"), false},
         CacheCase{"TruncatedWrite", engine::Dump(Document(3, "file")).substr(0, 20), false},
         CacheCase{"NotAnObject", std::string("[1, 2, 3, 4, 5]"), false},
         CacheCase{"NullDocument", std::string("null      "), false}),

@@ -1,4 +1,5 @@
 #include "AccountFixture.h"
+#include "MetadataRecordFlags.h"
 
 #include "engine/json/JsonView.h"
 
@@ -218,10 +219,7 @@ TEST_P(MissingKeys, AbsentKeysReadAsZeroFalseOrEmptyExceptTheKeptValues)
         EXPECT_EQ(value, 0);
     EXPECT_EQ(TurnsMetadata::Pack3Validity, std::nullopt);
 
-    for (bool flag : {AdsMetadata::IsBannerAdsEnabled, AdsMetadata::IsInterstitialAdsEnabled,
-                      AdsMetadata::IsToBeRepeated, AdsMetadata::IsGDPRConsentGiven, AdsMetadata::IsPrivacyConsentGiven,
-                      AdsMetadata::ShowRealAdsInDevEnv, BannerAdConfigMetadata::IsDeviceAspectRatioToBeUsed,
-                      PartyMetadata::IsInterstitialAdsEnabled})
+    for (bool flag : accounttest::MetadataRecordFlags())
         EXPECT_FALSE(flag);
     EXPECT_EQ(AdsMetadata::ShowAfterAsyncGames, 0);
     EXPECT_EQ(AdsMetadata::ShowAfterSyncGames, 0);

@@ -287,7 +287,7 @@ protected:
         ASSERT_EQ(StrokeTexts(), reference.Strokes());
         ASSERT_EQ(Pad().UndoPixels().Count(), reference.Snapshots().size());
         ASSERT_EQ(Pad().canvasColorCodeImage, reference.CanvasImage());
-        ASSERT_EQ(Pad().areaId, reference.AreaId());
+        ASSERT_EQ(Pad().AreaId(), reference.AreaId());
     }
 
     void CompareEverySnapshot(const ReferenceCanvas& reference)

@@ -162,7 +162,7 @@ TEST_F(SplitCanvasTest, RepaintingTheSameAreaRefersToItsId)
     EXPECT_EQ(second["oldPaintColor"], "#FF0000");
     EXPECT_EQ(third["areaId"], 0);
     EXPECT_FALSE(third.contains("filledPoints"));
-    EXPECT_EQ(Pad().areaId, 1);
+    EXPECT_EQ(Pad().AreaId(), 1);
 }
 
 TEST_F(SplitCanvasTest, ADifferentFillInBetweenLeavesNothingToCompareWith)
@@ -191,7 +191,7 @@ TEST_F(SplitCanvasTest, AFillAfterUndoingTheFirstGetsANewIdAndFullRuns)
 {
     FillAt(20, "#ff0000");
     Pad().UndoLastDraw();
-    EXPECT_EQ(Pad().areaId, 1);
+    EXPECT_EQ(Pad().AreaId(), 1);
     EXPECT_TRUE(Pad().LastArea().has_value());  // an undo does not touch it
     const Json again = FillAt(20, "#ff0000");
     EXPECT_EQ(again["areaId"], 1);
@@ -204,7 +204,7 @@ TEST_F(SplitCanvasTest, WithFillRunsSwitchedOffAFillIsTheOldStroke)
     quillora::Globals::Metadata = metadata;
     const Json fill = FillAt(20, "#ff0000");
     EXPECT_EQ(engine::Dump(fill), R"({"points":[[81,401]],"type":"paintBucket","color":"#ff0000"})");
-    EXPECT_EQ(Pad().areaId, 0);
+    EXPECT_EQ(Pad().AreaId(), 0);
 }
 
 struct SwitchCase {

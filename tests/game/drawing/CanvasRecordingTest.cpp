@@ -114,20 +114,28 @@ TEST_F(CanvasTest, DragEnteringTheCanvasWhileHeldOpensTheStrokeWhereItEnters)
     EXPECT_EQ(handedOff.size(), 1u);
     EXPECT_EQ(Pad().UndoPixels().Count(), 2u);
     EXPECT_EQ(PixelAt(500, 950), kBlack);
+    // The first stroke of a fresh canvas has no previous point to join.
+    EXPECT_EQ(PixelAt(250, 500), kWhite) << "a line from the corner";
+    EXPECT_EQ(PixelAt(0, 0), kWhite);
 }
 
-TEST_F(CanvasTest, AColliderInFrontOfTheCanvasBlocksDrawing)
+TEST_F(CanvasTest, AColliderInFrontOfTheCanvasBlocksDrawingWhateverItsName)
 {
-    auto& blocker = engine::GameObject::Create("Popup", *engine::GameObject::Find("Canvas"));
-    blocker.transform().SetAnchor({0.5f, 0.5f}, {0, 0}, {200, 200});
-    blocker.AddComponent<engine::Collider>();
-    App().RunFrames(1);
-    Pad().SetLineColor("#000000");
-    Tap(540, 540);  // under the popup
-    EXPECT_TRUE(StrokeTexts().empty());
-    EXPECT_EQ(PixelAt(540, 540), kWhite);
-    Tap(100, 100);  // beside it
-    EXPECT_EQ(StrokeTexts().size(), 1u);
+    // A popup, and a hint laid over the canvas that is named after it.
+    for (const char* name : {"Popup", "DrawingPadV2Hint"}) {
+        SCOPED_TRACE(name);
+        Start(PadOptions{});
+        auto& blocker = engine::GameObject::Create(name, *engine::GameObject::Find("Canvas"));
+        blocker.transform().SetAnchor({0.5f, 0.5f}, {0, 0}, {200, 200});
+        blocker.AddComponent<engine::Collider>();
+        App().RunFrames(1);
+        Pad().SetLineColor("#000000");
+        Tap(540, 540);  // under the blocker
+        EXPECT_TRUE(StrokeTexts().empty());
+        EXPECT_EQ(CountPixels([](Color32 p) { return p != kWhite; }), 0u);
+        Tap(100, 100);  // beside it
+        EXPECT_EQ(StrokeTexts().size(), 1u);
+    }
 }
 
 TEST_F(CanvasTest, AViewerCanvasTakesNoTouches)
@@ -203,6 +211,41 @@ struct ModeCase {
     const char* type;
     DrawMode mode;
 };
+
+// The spray stamps again once the finger has moved a third of the stamp's width: (2 x half width) / 3, a real
+// number, so 13.33 pixels for the 40-pixel stamp of thickness 0.2. The same spacing holds on replay.
+TEST_F(CanvasTest, TheSprayStampsAgainAfterAThirdOfTheStampWidth)
+{
+    struct Case {
+        float distance;  // pointer move while recording, screen pixels
+        bool recorded;
+        int replayed;    // gap between two replayed points, canvas pixels
+        bool restamped;
+    };
+    const Case cases[] = {
+        {12.9f, false, 12, false}, {13.0f, false, 13, false}, {13.3f, false, 13, false},
+        {13.4f, true, 14, true},   {14.0f, true, 14, true},   {30.0f, true, 30, true},
+    };
+    Pad().SetLineColor("#ff0000");
+    Pad().SetSprayPaint();
+    Pad().SetBrushSizeOnThickness(0.2f);
+    ASSERT_EQ(Pad().brushSize, 20);
+    float y = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        App().Press(At(300, y));
+        App().Drag(At(300 + c.distance, y));
+        App().Release();
+        EXPECT_EQ(StrokeAt(StrokeTexts().size() - 1)["points"].size(), c.recorded ? 2u : 1u) << "recorded";
+
+        Pad().DrawPointForView(600, y, true);
+        const std::vector<Color32> first(Pixels().Pixels().begin(), Pixels().Pixels().end());
+        Pad().DrawPointForView(600 + static_cast<float>(c.replayed), y, false);
+        const bool changed = !std::equal(first.begin(), first.end(), Pixels().Pixels().begin());
+        EXPECT_EQ(changed, c.restamped) << "replayed " << c.replayed;
+        y += 120;
+    }
+}
 
 TEST_F(CanvasTest, SetDrawModeMapsStrokeTypesAndFallsBackToThePencil)
 {
@@ -324,7 +367,7 @@ TEST_F(CanvasTest, ClearEmptiesTheDrawingAndResetsTheFrameColour)
     EXPECT_EQ(Pad().canvasColorCodeImage, "#FFFFFF");
     EXPECT_EQ(CountPixels([](Color32 p) { return p == kWhite; }), size_t{1080 * 1080});
     EXPECT_EQ(engine::Dump(*Pad().GetCanvasEntry()), R"({"_canvas":"#ffffff","_canvasImage":"#FFFFFF"})");
-    EXPECT_EQ(Pad().areaId, 1);
+    EXPECT_EQ(Pad().AreaId(), 1);
 }
 
 TEST_F(CanvasTest, TheMagicPenCyclesItsColourEveryTenthOfASecond)

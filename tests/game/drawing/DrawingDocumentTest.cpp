@@ -79,8 +79,6 @@ TEST(DrawingDocumentTest, OnlyAnObjectWithTheCanvasKeyIsACanvasEntry)
     const std::vector<std::pair<const char*, std::string>> cases = {
         // A string element is always a stroke text, whatever keys its object has.
         {"a stroke text with _canvas", Document({R"({"_canvas":"#123456"})"})},
-        {"an object with only _canvasImage", R"([{"_canvasImage":"#123456"}])"},
-        {"an object whose _canvas is null", R"([{"_canvas":null,"points":[[1,2]]}])"},
     };
     for (const auto& [name, document] : cases) {
         SCOPED_TRACE(name);
@@ -148,6 +146,11 @@ TEST(DrawingDocumentTest, AMalformedDocumentIsAnErrorAndNothingOfItIsKept)
         {"element that is a boolean", "[true]"},
         {"element that is an array", "[[1,2]]"},
         {"element that is an array of stroke texts", R"([["{}"]])"},
+        // Only a canvas entry may be an object; an object stroke is not a stroke text.
+        {"element that is an object with only _canvasImage", R"([{"_canvasImage":"#123456"}])"},
+        {"element that is an object whose _canvas is null", R"([{"_canvas":null,"points":[[1,2]]}])"},
+        {"element that is a stroke object", Document({kStroke}, {J(R"({"points":[[1,2]],"type":"pencil"})")})},
+        {"element that is an empty object", "[{}]"},
         {"stroke text that is not JSON", Document({"oops"})},
         {"stroke text that is empty", Document({""})},
         {"stroke text that is truncated", Document({R"({"points":[[1,2])"})},

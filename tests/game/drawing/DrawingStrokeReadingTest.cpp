@@ -250,27 +250,29 @@ const std::vector<StrokeCase>& Cases()
     return cases;
 }
 
-TEST(DrawingStrokeReadingTest, EveryReadingRuleHoldsForStrokeTextsAndForStrokeObjectsInPlace)
+// A stroke travels as a text; the same object put into the document in place of its text breaks the document.
+TEST(DrawingStrokeReadingTest, EveryReadingRuleHoldsForStrokeTextsAndAStrokeObjectInPlaceIsAnError)
 {
     for (const StrokeCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         LineData expected = Expected(c.expected);
 
-        std::string asText = Document({c.text});
-        std::string inPlace = "[" + c.text + "]";
-        for (const std::string& document : {asText, inPlace}) {
-            SCOPED_TRACE(document);
-            DrawingDataResult fromText = Utils::ParseJsonDrawingDataText(document);
-            ASSERT_TRUE(fromText) << testing::PrintToString(fromText);
-            ASSERT_EQ(fromText->Lines.size(), 1u);
-            EXPECT_EQ(fromText->Lines[0], expected);
+        const std::string asText = Document({c.text});
+        DrawingDataResult fromText = Utils::ParseJsonDrawingDataText(asText);
+        ASSERT_TRUE(fromText) << testing::PrintToString(fromText);
+        ASSERT_EQ(fromText->Lines.size(), 1u);
+        EXPECT_EQ(fromText->Lines[0], expected);
 
-            engine::Json tree = engine::ParseJson(document).value();
-            DrawingDataResult fromTree = Utils::ParseJsonDrawingData(tree);
-            ASSERT_TRUE(fromTree) << testing::PrintToString(fromTree);
-            ASSERT_EQ(fromTree->Lines.size(), 1u);
-            EXPECT_EQ(fromTree->Lines[0], expected);
-        }
+        const engine::Json tree = engine::ParseJson(asText).value();
+        DrawingDataResult fromTree = Utils::ParseJsonDrawingData(tree);
+        ASSERT_TRUE(fromTree) << testing::PrintToString(fromTree);
+        ASSERT_EQ(fromTree->Lines.size(), 1u);
+        EXPECT_EQ(fromTree->Lines[0], expected);
+
+        const std::string inPlace = "[" + c.text + "]";
+        EXPECT_TRUE(Utils::ParseJsonDrawingDataText(inPlace).IsError());
+        const engine::Json inPlaceTree = engine::ParseJson(inPlace).value();
+        EXPECT_TRUE(Utils::ParseJsonDrawingData(inPlaceTree).IsError());
     }
 }
 

@@ -127,6 +127,31 @@ TEST_F(PanelStrokesTest, UndoRemovesTheNewestEntriesTwoSecondsAfterEachClick)
     EXPECT_EQ(entries.back().first, keys[0]);
 }
 
+TEST_F(PanelStrokesTest, AnUndoPastTheHistoryLeavesTheRoomNodeAlone)
+{
+    // 51 strokes: the history holds the last 50, so the oldest stays on the canvas after 50 undos.
+    OpenMultiplayer();
+    for (int i = 0; i < 51; ++i) {
+        app->Advance(0.05);
+        Line(300.0f + 10 * static_cast<float>(i % 50));
+    }
+    app->RunFrames(2);
+    ASSERT_EQ(Entries().size(), 52u);
+    for (int i = 0; i < 50; ++i)
+        Tap("BtnUndo");
+    ASSERT_FALSE(Canvas().IsDrawingEmpty());
+    ASSERT_EQ(Canvas().drawingDataLocalCopy.size(), 1u);
+
+    Tap("BtnUndo");
+    EXPECT_EQ(Canvas().drawingDataLocalCopy.size(), 1u) << "the drawer still sees the oldest stroke";
+    EXPECT_EQ(undoneLines, 50);
+    app->Advance(2.5);
+    auto entries = Entries();
+    ASSERT_EQ(entries.size(), 2u) << "the opponents still see it too";
+    EXPECT_EQ(entries[1].first, StrokeKey(0));
+    EXPECT_EQ(Panel().lineTimestampStack.size(), 2u);
+}
+
 TEST_F(PanelStrokesTest, MultiplayerClearWritesAMarkerAtOnceAndEmptiesTheCanvas)
 {
     OpenMultiplayer();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,7 +160,6 @@ void ExpectStartValues()
     EXPECT_EQ(G::NumInterstitialAdsShownInSession, 0);
     EXPECT_FALSE(G::IsLinkPopupShown);
     EXPECT_EQ(G::NumGamesPlayedInThisSession, 0);
-    EXPECT_EQ(G::LastPlayedTime, engine::DateTime::Now());
     EXPECT_FALSE(G::WasAdShownOnPrevClick);
     EXPECT_EQ(G::NumSoloGamesPlayedInThisSession, 0);
     EXPECT_TRUE(G::UserAvatars.empty());
@@ -207,14 +207,32 @@ void ExpectStartValues()
 TEST_F(GlobalsTest, ResetRestoresEveryStartValue)
 {
     ExpectStartValues();
+    EXPECT_EQ(G::LastPlayedTime, engine::DateTime::Now());
     Dirty();
     engine::Clock::Advance(90);  // LastPlayedTime is the time of the new start
     int raised = 0;
     engine::Subscription listener = G::UserDetailsUpdatedEvent.Add([&] { ++raised; });
     G::Reset();
     ExpectStartValues();
+    EXPECT_EQ(G::LastPlayedTime, engine::DateTime::Now());
     G::UserDetailsUpdatedEvent.Raise();
     EXPECT_EQ(raised, 0);
+}
+
+// A process that nothing has touched yet starts with the same values: the check runs in a process started afresh
+// for it (no fixture, no reset), and reports through its exit code.
+TEST(GlobalsStartTest, AFreshProcessStartsWithTheStartValues)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ExpectStartValues();
+            const engine::DateTime now = engine::DateTime::Now();
+            EXPECT_LE(G::LastPlayedTime, now);
+            EXPECT_GT(G::LastPlayedTime, now - engine::TimeSpan::FromSeconds(600)) << "the time of start";
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GlobalsTest, HolderOperations)

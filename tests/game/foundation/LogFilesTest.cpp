@@ -1,5 +1,6 @@
 #include "LogFixture.h"
 
+#include "game/foundation/Globals.h"
 #include "game/foundation/Logger.h"
 #include "game/foundation/UtilsLog.h"
 
@@ -7,11 +8,14 @@
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Prefs.h"
+#include "services/Services.h"
+#include "services/crash/LocalCrash.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -207,6 +211,41 @@ TEST_F(LogFilesTest, AFileThatCannotOpenKeepsLinesForTheNext)
     EXPECT_TRUE(Has(lines, "13:05:07.089: INFO: --- Starting ---"));
     EXPECT_TRUE(Has(lines, "13:05:07.089: INFO: while nothing is open"));
     EXPECT_TRUE(Has(lines, "13:05:07.089: INFO: Rotating log file"));
+}
+
+} // namespace
+
+namespace {
+
+// The crash reporter's log gets each line as the file does, and only while the reporter is marked available
+// (nothing in the game marks it, so it stays quiet by default).
+TEST_F(LogFilesTest, LinesGoToTheCrashReporterOnlyWhileItIsAvailable)
+{
+    auto crash = std::make_shared<services::crash::LocalCrash>();
+    services::Services::SetCrash(crash);
+    Globals::Reset();
+    Logger::Init();
+    Logger::LogInfo("quiet");
+    engine::Log::Info("engine quiet");
+    EXPECT_TRUE(crash->Entries().empty()) << "idle at start";
+
+    Globals::IsCrashlyticsAvailable = true;
+    Logger::LogInfo("mirrored");
+    Logger::LogError("broken");
+    engine::Log::Warning("careful");
+    Globals::IsCrashlyticsAvailable = false;
+    Logger::LogInfo("quiet again");
+
+    std::vector<std::string> mirrored;
+    for (const auto& entry : crash->Entries()) {
+        EXPECT_EQ(entry.kind, services::crash::LocalCrash::Entry::Kind::Log);
+        mirrored.push_back(entry.text);
+    }
+    EXPECT_EQ(mirrored, (std::vector<std::string>{"13:05:07.089: INFO: mirrored", "13:05:07.089: ERROR: broken",
+                                                  "13:05:07.089: Warning: careful "}));
+    for (const std::string& line : mirrored)
+        EXPECT_TRUE(Has(Lines(1), line)) << line;
+    services::Services::SetCrash(nullptr);
 }
 
 } // namespace

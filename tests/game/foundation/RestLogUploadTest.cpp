@@ -65,6 +65,22 @@ TEST_F(RestLogUploadTest, AFailureWithoutACallbackStillSendsTheEventAndUploadsTh
     EXPECT_TRUE(LogHas(": INFO: Sent analytics event: ApiFailed\n"));
 }
 
+TEST_F(RestLogUploadTest, NoUploadBeforeSignInAndTheTwelveHoursStayUnused)
+{
+    Config::SetUid("");
+    FailOnce();
+    EXPECT_EQ(ApiFailedEvents().size(), 1u);
+    EXPECT_TRUE(RequestsTo("/user//sendFeedback").empty());
+    EXPECT_TRUE(Uploads().empty());
+    EXPECT_EQ(StoredTime(), "<none>");
+    EXPECT_TRUE(LogHas(": INFO: No signed-in player yet. Not uploading logs.\n"));
+
+    // Once there is a player, the next failure uploads.
+    Config::SetUid("uid-7");
+    FailOnce();
+    EXPECT_EQ(Uploads().size(), 1u);
+}
+
 TEST_F(RestLogUploadTest, TwoFailuresWithinTwelveHoursUploadOnceAndKeepTheFirstStartTime)
 {
     FailOnce();

@@ -104,6 +104,25 @@ TEST_F(RestTokenRefreshTest, AMultipartRequestIsSentAgainAsTheSameFormWithTheSam
     EXPECT_TRUE(LogHas(": INFO: calling PostRequestWithFile after refreshing token\n"));
 }
 
+TEST_F(RestTokenRefreshTest, AMultipartRequestWithoutFilesStaysAFormWhenSentAgain)
+{
+    ExpireFor("/user/uid-7/sendFeedback", 1);
+    PostWithFiles(Api("/user/uid-7/sendFeedback"), engine::Json::object({{"feedback", "hi"}}), std::nullopt,
+                  std::nullopt);
+    Settle();
+
+    auto requests = RequestsTo("/user/uid-7/sendFeedback");
+    ASSERT_EQ(requests.size(), 2u);
+    for (const RecordedRequest& request : requests) {
+        ASSERT_EQ(request.parts.size(), 1u);
+        EXPECT_EQ(request.parts[0].name, "data");
+        EXPECT_EQ(request.parts[0].content, R"({"feedback":"hi"})");
+        EXPECT_NE(request.Header("Content-Type"), "application/json");
+    }
+    EXPECT_EQ(replies, std::vector<std::string>{R"({"success":0,"data":{"ok":true}})"});
+    EXPECT_TRUE(LogHas(": INFO: calling PostRequestWithFile after refreshing token\n"));
+}
+
 TEST_F(RestTokenRefreshTest, AFailedRefreshAnswersWith401WithoutSendingAgain)
 {
     struct Case {

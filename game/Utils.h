@@ -1,6 +1,8 @@
 #pragma once
 
-// The game's shared helpers, one header per topic.
+// Every topic header of the game's Utils helpers, for code that wants the whole namespace at once. The topics live
+// in the subsystem that owns them (texts, time, REST, analytics, scenes and devices in foundation; colours,
+// captures and drawing files in drawing), and code inside a subsystem includes the topic it uses.
 #include "game/drawing/UtilsCaptures.h"
 #include "game/drawing/UtilsColors.h"
 #include "game/drawing/UtilsDrawing.h"
