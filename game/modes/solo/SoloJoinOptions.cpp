@@ -56,6 +56,33 @@ int64_t SoloJoinOptions::SortKey(double value)
     return static_cast<int64_t>(rounded);
 }
 
+Json SoloJoinOptions::CardData(const std::string& roomId, const JsonView& room, int listIndex, const std::string& ownUid)
+{
+    Json data = Json::object();
+    data["roomId"] = roomId;
+    if (room.Has("opponentId")) {
+        data["opponentUid"] = room["opponentId"].Text();
+        data["displayName"] = room["opponentDisplayName"].Text();
+        data["avatarUrl"] = room["opponentAvatarUrl"].Text();
+    } else {
+        data["opponentUid"] = "";
+        data["displayName"] = Constants::GamePlaySolo::FriendDisplayName;
+        data["avatarUrl"] = Constants::GamePlaySolo::FriendAvatarUrl;
+    }
+    data["playerAction"] = room["playerAction"].Text();
+    data["isMyTurn"] = room["currentPlayer"].Text() == ownUid;
+    data["isStreakEnabled"] = false;
+    if (room["streak"]["count"].AsInt() >= 1) {
+        data["isStreakEnabled"] = true;
+        Json streak = Json::object();
+        streak["count"] = room["streak"]["count"].AsInt();
+        streak["expiryTime"] = room["streak"]["expiryTime"].AsLong();
+        data["streak"] = streak;
+    }
+    data["roomType"] = RoomType(listIndex);
+    return data;
+}
+
 void SoloJoinOptions::OnEnable() { Globals::IsInGameLobbyPartySolo = true; }
 void SoloJoinOptions::OnDisable() { Globals::IsInGameLobbyPartySolo = false; }
 
@@ -161,30 +188,9 @@ bool SoloJoinOptions::AddActiveRooms(int listIndex, const std::string& turn)
 
     const std::string own = Config::Uid();
     for (const Entry& entry : entries) {
-        const JsonView room = entry.value;
-        Json data = Json::object();
-        data["roomId"] = entry.roomId;
-        if (room.Has("opponentId")) {
-            data["opponentUid"] = room["opponentId"].Text();
-            data["displayName"] = room["opponentDisplayName"].Text();
-            data["avatarUrl"] = room["opponentAvatarUrl"].Text();
-        } else {
-            data["opponentUid"] = "";
-            data["displayName"] = Constants::GamePlaySolo::FriendDisplayName;
-            data["avatarUrl"] = Constants::GamePlaySolo::FriendAvatarUrl;
-        }
-        data["playerAction"] = room["playerAction"].Text();
-        data["isMyTurn"] = room["currentPlayer"].Text() == own;
-        data["isStreakEnabled"] = false;
-        if (room["streak"]["count"].AsInt() >= 1) {
+        const Json data = CardData(entry.roomId, entry.value, listIndex, own);
+        if (data["isStreakEnabled"].get<bool>())
             isStreakIntroToBeShown = true;
-            data["isStreakEnabled"] = true;
-            Json streak = Json::object();
-            streak["count"] = room["streak"]["count"].AsInt();
-            streak["expiryTime"] = room["streak"]["expiryTime"].AsLong();
-            data["streak"] = streak;
-        }
-        data["roomType"] = RoomType(listIndex);
         if (!PrefabActiveRoom || !ActiveRoomScrollView) {
             Utils::LogError("No room card template in this scene");
             continue;

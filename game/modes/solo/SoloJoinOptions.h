@@ -5,6 +5,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Singleton.h"
 #include "engine/json/Json.h"
+#include "engine/json/JsonView.h"
 
 #include <array>
 #include <cstdint>
@@ -67,6 +68,11 @@ public:
 
     // A sort key as a signed 64-bit integer: the nearest, ties to even; out of range clamps.
     static int64_t SortKey(double value);
+    // The data a room card takes, from one entry of a list: "roomId", "opponentUid", "displayName", "avatarUrl",
+    // "playerAction", "isMyTurn", "isStreakEnabled", "streak" {"count", "expiryTime"} (only with a count of at
+    // least 1) and "roomType", in this order.
+    static engine::Json CardData(const std::string& roomId, const engine::JsonView& entry, int listIndex,
+                                 const std::string& ownUid);
 
 private:
     engine::Routine FirstLoad();

@@ -76,6 +76,39 @@ TEST_F(SoloLobbyTest, SortKeysRoundToTheNearestTiesToEven)
         EXPECT_EQ(SoloJoinOptions::SortKey(value), key) << value;
 }
 
+TEST(SoloLobbyCardDataTest, LobbyKeys)
+{
+    struct Case {
+        const char* name;
+        const char* entry;
+        int list;
+        const char* data;
+    };
+    for (const Case& c : {
+             Case{"an opponent, my turn, public",
+                  R"({"opponentId":"o1","opponentDisplayName":"Opal","opponentAvatarUrl":"33","playerAction":"drawing",)"
+                  R"("currentPlayer":"uid-7"})",
+                  SoloJoinOptions::PublicMyTurn,
+                  R"({"roomId":"r1","opponentUid":"o1","displayName":"Opal","avatarUrl":"33","playerAction":"drawing",)"
+                  R"("isMyTurn":true,"isStreakEnabled":false,"roomType":"public"})"},
+             Case{"nobody joined, private, a running streak",
+                  R"({"playerAction":"guessing","currentPlayer":"o1","streak":{"count":2,"expiryTime":1767225600.0}})",
+                  SoloJoinOptions::PrivateOpponentsTurn,
+                  R"({"roomId":"r1","opponentUid":"","displayName":"Friend","avatarUrl":"200","playerAction":"guessing",)"
+                  R"("isMyTurn":false,"isStreakEnabled":true,"streak":{"count":2,"expiryTime":1767225600},)"
+                  R"("roomType":"private"})"},
+             Case{"a streak of 0 is none",
+                  R"({"opponentId":"o1","playerAction":"drawing","currentPlayer":"o1","streak":{"count":0,"expiryTime":5}})",
+                  SoloJoinOptions::PublicOpponentsTurn,
+                  R"({"roomId":"r1","opponentUid":"o1","displayName":"","avatarUrl":"","playerAction":"drawing",)"
+                  R"("isMyTurn":false,"isStreakEnabled":false,"roomType":"public"})"}}) {
+        SCOPED_TRACE(c.name);
+        const engine::Json entry = *engine::ParseJson(c.entry);
+        EXPECT_EQ(engine::Dump(SoloJoinOptions::CardData("r1", engine::JsonView(entry), c.list, kOwnUid)),
+                  engine::Dump(*engine::ParseJson(c.data)));
+    }
+}
+
 TEST_F(SoloLobbyTest, CardsTakeTheOpponentOrAFriendAndOnlyRunningStreaks)
 {
     SeedRooms("private", {{"vm1", Entry("MyTurn", 1, R"(,"streak":{"count":3,"expiryTime":1767225600})")},

@@ -147,8 +147,9 @@ TEST_F(SoloRewardTest, StreakDetails)
         EXPECT_EQ(app->TextOf(c.ending ? "TextStreakEndingCount" : "TextStreakCount"), "6");
         EXPECT_EQ(details.animationSeq.IsActive(), c.half.has_value());
         EXPECT_EQ(Shown("TextStreakEndsIn"), c.endsInShown);
-        if (c.endsInShown)
+        if (c.endsInShown) {
             EXPECT_EQ(app->TextOf("TextStreakEndsIn").rfind("Time is running out...\n", 0), 0u);
+        }
         if (c.half) {
             app->Advance(*c.half);
             EXPECT_LT(std::abs(details.ImageStreakAnimated->color.g - details.ColorTo.g), 0.08f);
@@ -175,8 +176,9 @@ TEST_F(SoloRewardTest, TheInvitePopupSharesCopiesAndClosesByWhereItWasOpened)
         app->Click("BtnCloseInviteFriends");
         app->RunFrames(2);
         EXPECT_EQ(engine::SceneManager::LoadCount(), loads + (afterSubmit ? 1 : 0));
-        if (!afterSubmit)
+        if (!afterSubmit) {
             EXPECT_FALSE(Shown("PopupInviteFriends"));
+        }
     }
 }
 
