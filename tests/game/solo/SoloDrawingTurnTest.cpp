@@ -67,6 +67,36 @@ TEST_F(SoloDrawingTurnTest, AnEmptyCanvasIsNotSubmitted)
     EXPECT_FALSE(Shown("PopupQuestion"));
 }
 
+TEST_F(SoloDrawingTurnTest, ALocalFileThatCannotBeWrittenStopsTheSubmission)
+{
+    struct Case {
+        const char* name;
+        const char* blocked;
+        bool asked;
+    };
+    for (const Case& c : {Case{"the picture", "drawing_room1.png", false}, Case{"the document", "drawing_room1.json", true}}) {
+        SCOPED_TRACE(c.name);
+        // A folder where the file should go: the write fails.
+        std::filesystem::create_directories(DataFile(c.blocked) / "x");
+        Line(300);
+        Settle();
+        Api("room1", "drawingDone", R"({"success":0,"data":{"drawingId":"55"}})");
+        app->Click("BtnSubmitDrawing");
+        app->Advance(0.3);
+        EXPECT_EQ(Shown("PopupQuestion"), c.asked);
+        if (c.asked) {
+            app->Click("BtnPrimary");
+            app->Advance(0.2);
+            Settle();
+        }
+        EXPECT_TRUE(Toasted(quillora::Constants::Messages::TryAgain));
+        EXPECT_TRUE(ApiRequests("room1", "drawingDone").empty());
+        EXPECT_FALSE(SpinnerShown());
+        std::filesystem::remove_all(DataFile(c.blocked));
+        app->Advance(2);
+    }
+}
+
 TEST_F(SoloDrawingTurnTest, WithTheDatabaseCopyTheDrawingGoesToTheDatabaseAndTheDetailsHaveNoStrokeTypes)
 {
     SetMetadata(R"({"featureControl":{"writeDrawingToFirebase":true}})");
