@@ -16,8 +16,8 @@ std::filesystem::path BackendFolderBeside(const std::filesystem::path& clientDat
     auto client = std::filesystem::absolute(clientDataFolder).lexically_normal();
     if (!client.has_filename())
         client = client.parent_path();
-    auto beside = client.parent_path() / "backend";
-    return beside == client ? client.parent_path() / "backend-server" : beside;
+    // Named after the client's folder, so two data folders side by side never share one server store.
+    return client.parent_path() / (client.filename().string() + "-backend");
 }
 
 void StopUsingBackend() { Constants::Cloud::UseBackendForRun(std::nullopt); }

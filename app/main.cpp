@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     Prefs::Load();
 
     // The game's server side: the embedded backend on free loopback ports (its own thread, its data in a
-    // "backend" folder beside this one), or the running one named by --backend.
+    // "<this folder>-backend" folder beside this one), or the running one named by --backend.
     backend::Backend embedded;
     backend::Backend::Addresses urls;
     if (cl.backendUrl.empty()) {

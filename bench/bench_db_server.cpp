@@ -158,6 +158,15 @@ struct Rig {
     }
 };
 
+// Threads of this process (the bench's own, the server's io thread), with 1,000 streams open.
+double ThreadCount()
+{
+    double n = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
 void Percentiles(benchmark::State& state, std::vector<double>& micros)
 {
     if (micros.empty())
@@ -206,6 +215,7 @@ void BM_WriteToEvent(benchmark::State& state)
         state.ResumeTiming();
     }
     Percentiles(state, micros);
+    state.counters["threads"] = ThreadCount();
 }
 BENCHMARK(BM_WriteToEvent)->Unit(benchmark::kMicrosecond);
 

@@ -243,31 +243,31 @@ void DbServer::RegisterRoutes()
     http_.RouteStream(prefix_, [this](const HttpRequest& r, std::shared_ptr<EventStream> s) { HandleStream(r, s); });
 }
 
-engine::Result<DbServer::Location> DbServer::Parse(const HttpRequest& request, HttpResponse& refusal) const
+engine::Result<DbServer::Location> DbServer::Parse(const HttpRequest& request, Refused& refusal) const
 {
     std::string_view rest = request.path;
     rest.remove_prefix(std::min(rest.size(), prefix_.size()));
     constexpr std::string_view kSuffix = ".json";
     if (rest.size() < kSuffix.size() || rest.substr(rest.size() - kSuffix.size()) != kSuffix) {
-        refusal = HttpResponse::Error(400, "Invalid path; database paths end in .json");
+        refusal = Refused{400, "Invalid path; database paths end in .json"};
         return engine::Fail("no .json");
     }
     rest.remove_suffix(kSuffix.size());
     Location at;
     at.path = Path::Parse(rest);
     if (!at.path.Valid() || at.path.Depth() > bounds_.maxPathDepth) {
-        refusal = HttpResponse::Error(400, "Invalid path");
+        refusal = Refused{400, "Invalid path"};
         return engine::Fail("invalid path");
     }
     at.query = QueryParams::FromRest([&](std::string_view name) { return request.Query(name); });
     if (!at.query.Valid()) {
-        refusal = HttpResponse::Error(400, "Invalid query: " + at.query.Problem());
+        refusal = Refused{400, "Invalid query: " + at.query.Problem()};
         return engine::Fail("invalid query");
     }
     if (const std::string* token = request.Query("auth")) {
         auto verified = tokens_.Verify(*token);
         if (!verified || (verified->expiresAt && verified->expiresAt * 1000 <= Now())) {
-            refusal = HttpResponse::Error(401, kUnauthorized);
+            refusal = Refused{401, kUnauthorized};
             return engine::Fail("bad token");
         }
         at.uid = verified->uid;
@@ -279,10 +279,10 @@ engine::Result<DbServer::Location> DbServer::Parse(const HttpRequest& request, H
 
 void DbServer::HandleGet(const HttpRequest& request, HttpServer::Reply reply)
 {
-    HttpResponse refusal;
+    Refused refusal;
     auto at = Parse(request, refusal);
     if (!at) {
-        reply(refusal);
+        reply(HttpResponse::Error(refusal.status, refusal.message));
         return;
     }
     auto verdict = Rules::CanRead(at->path, at->uid, [this](std::string_view p) { return core_->Read(p); });
@@ -298,10 +298,10 @@ void DbServer::HandleGet(const HttpRequest& request, HttpServer::Reply reply)
 
 void DbServer::HandleWrite(const HttpRequest& request, HttpServer::Reply reply)
 {
-    HttpResponse refusal;
+    Refused refusal;
     auto at = Parse(request, refusal);
     if (!at) {
-        reply(refusal);
+        reply(HttpResponse::Error(refusal.status, refusal.message));
         return;
     }
     Json value;
@@ -348,11 +348,10 @@ void DbServer::HandleWrite(const HttpRequest& request, HttpServer::Reply reply)
 
 void DbServer::HandleStream(const HttpRequest& request, std::shared_ptr<EventStream> out)
 {
-    HttpResponse refusal;
+    Refused refusal;
     auto at = Parse(request, refusal);
     if (!at) {
-        engine::Json body = engine::ParseJson(refusal.body).value_or(Json::object());
-        out->Refuse(refusal.status, body.value("error", std::string("Refused")));
+        out->Refuse(refusal.status, refusal.message);
         return;
     }
     auto verdict = Rules::CanRead(at->path, at->uid, [this](std::string_view p) { return core_->Read(p); });

@@ -55,6 +55,10 @@ public:
 private:
     struct Stream;
     struct Location;
+    struct Refused {
+        int status = 400;
+        std::string message;
+    };
     struct Pending {
         uint64_t tag;
         services::db::Snapshot snapshot;
@@ -65,7 +69,7 @@ private:
     void HandleWrite(const HttpRequest& request, HttpServer::Reply reply);
     void HandleStream(const HttpRequest& request, std::shared_ptr<EventStream> stream);
     // A request's location, query and writer; the refusal to answer when it has none.
-    engine::Result<Location> Parse(const HttpRequest& request, HttpResponse& refusal) const;
+    engine::Result<Location> Parse(const HttpRequest& request, Refused& refusal) const;
 
     // Resolves time stamps, checks, stores, applies: the one path of every write.
     engine::Result<engine::Json> Apply(const std::string& operation, const services::db::Path& path,

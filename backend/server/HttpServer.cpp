@@ -156,8 +156,6 @@ void HttpServer::Post(std::function<void()> fn)
 
 bool HttpServer::OnStrand() const { return state_->strand.running_in_this_thread(); }
 
-const HttpServer::Limits& HttpServer::GetLimits() const { return state_->limits; }
-
 // What waits in the io_context's queue holds the state weakly: the queue belongs to the state, so a strong
 // hold there would keep both alive forever when the server stops before it runs.
 HttpServer::TimerId HttpServer::After(std::chrono::milliseconds delay, std::function<void()> fn)

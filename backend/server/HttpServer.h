@@ -54,8 +54,6 @@ public:
     // True on the io thread inside the strand.
     bool OnStrand() const;
 
-    const Limits& GetLimits() const;
-
 private:
     std::shared_ptr<detail::ServerState> state_;
 };

@@ -56,6 +56,15 @@ std::string_view QueryOf(std::string_view link)
     return query;
 }
 
+// The link receiver keeps the link in two launch extras and hands it over again on every resume while they stay.
+void ForgetLaunchLink()
+{
+    if (services::links::LaunchRequest* intent = services::Services::Links().CurrentLaunchRequest()) {
+        intent->RemoveExtra(services::links::Links::LinkUrlExtra);
+        intent->RemoveExtra(services::links::Links::LinkDataExtra);
+    }
+}
+
 bool IsPresent(const std::shared_ptr<const engine::Json>& document) { return document && !document->is_null(); }
 
 } // namespace
@@ -227,10 +236,7 @@ void InitHandler::OnDynamicLink(const std::string& link)
                 isInvite = true;
         } else if (key == "roomCode") {
             Utils::LogProd("Dynamic link: got room code " + value);
-            if (services::links::LaunchRequest* intent = services::Services::Links().CurrentLaunchRequest()) {
-                intent->RemoveExtra(services::links::Links::LinkUrlExtra);
-                intent->RemoveExtra(services::links::Links::LinkDataExtra);
-            }
+            ForgetLaunchLink();
             if (link.find("async") != std::string::npos)
                 Utils::SetPrivateSoloRoomJoinInfo(value);
             else if (link.find("party") != std::string::npos)
@@ -245,6 +251,8 @@ void InitHandler::OnDynamicLink(const std::string& link)
     if (isInvite && invitingUid && !invitingUid->empty()) {
         Globals::AppInstallSource = "friendInvite";
         Utils::LogProd("Got friend invite deep link for uid: " + *invitingUid);
+        // Like a room code, an invitation is acted on once: a resume must not open it again.
+        ForgetLaunchLink();
         Utils::SetFriendRequestInfo(*invitingUid);
     }
 }

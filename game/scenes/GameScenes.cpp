@@ -5,6 +5,7 @@
 #include "game/scenes/InitScene.h"
 #include "game/scenes/LoginScene.h"
 #include "game/scenes/MainMenuScene.h"
+#include "game/scenes/VipPassScene.h"
 
 #include "engine/core/SceneManager.h"
 
@@ -17,6 +18,7 @@ void RegisterGameScenes()
     engine::SceneManager::Register(Name::Login, BuildLoginScene);
     engine::SceneManager::Register(Name::MainMenu, BuildMainMenuScene);
     engine::SceneManager::Register(Name::BannedDevice, BuildBannedDeviceScene);
+    engine::SceneManager::Register(Name::VipPass, BuildVipPassScene);
 }
 
 } // namespace quillora::scenes

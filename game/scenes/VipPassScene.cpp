@@ -2,7 +2,6 @@
 
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -16,7 +15,7 @@
 #include "game/menus/VipPassDetailsTier1.h"
 #include "game/menus/VipPassHandler.h"
 #include "game/scenes/ButtonBinding.h"
-#include "game/scenes/SceneShellTemplate.h"
+#include "game/scenes/SceneCanvas.h"
 #include "game/scenes/Widgets.h"
 
 #include <functional>
@@ -199,9 +198,7 @@ void BuildPerks(GameObject& screen, VipPassHandler& handler)
 
 void BuildVipPassScene(engine::Scene& scene)
 {
-    GameObject& canvas = scene.CreateRoot("Canvas");
-    canvas.AddComponent<engine::Canvas>();
-    canvas.transform().SetStretch();
+    GameObject& canvas = BuildSceneCanvas(scene);
 
     GameObject& screen = Widgets::Stretched(canvas, "VipPassScreen");
     Widgets::AddImage(screen, kBackground, false);
@@ -248,7 +245,7 @@ void BuildVipPassScene(engine::Scene& scene)
         });
     }
 
-    BuildSceneShell(canvas);
+    AddSceneShell(canvas);
 }
 
 } // namespace quillora::scenes

@@ -48,8 +48,6 @@ public:
     // its first value arrived).
     size_t LocationCount() const { return locations_.size(); }
     size_t SyncedCount() const;
-    // REST calls asked and not yet answered.
-    size_t PendingCalls() const { return calls_.size(); }
 
 private:
     struct Location;

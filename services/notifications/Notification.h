@@ -23,7 +23,7 @@ struct Channel {
     bool canShowBadge = true;
     bool enableLights = false;
     bool enableVibration = true;
-    std::string group;  // empty: no group
+    std::string group = {};  // empty: no group
     bool canBypassDnd = false;
     LockScreenVisibility lockScreenVisibility = LockScreenVisibility::Public;
 };

@@ -185,6 +185,32 @@ TEST_F(RemoteDatabaseDifferentialTest, ARevokedTokenIsRefreshedAndTheListenerGoe
     Settle("the next change on the new stream");
 }
 
+TEST_F(RemoteDatabaseDifferentialTest, ReconnectsOnceTheServerIsBackAndBringsWhatChangedMeanwhile)
+{
+    ServerUpdate(R"({"users/u1":{"coins":1,"bombs":2}})");
+    auto user = [](Database& d) -> Query { return d.Ref("/users/u1"); };
+    Listen(user, services::db::EventType::Value, "v");
+    Listen(user, services::db::EventType::ChildChanged, "c~");
+    Settle("attach");
+
+    // The server goes away: the stream ends and its reconnects are refused for a while, backing off.
+    uint16_t port = http->Port();
+    http->Stop();
+    for (int i = 0; i < 50; ++i)
+        PumpRemote();
+    EXPECT_EQ(remote->SyncedCount(), 0u);
+    EXPECT_EQ(remote->LocationCount(), 1u);
+    // The server's own write while nobody is connected (no io thread runs, so straight from here).
+    Json meanwhile = Json::parse(R"({"users/u1/coins":5})");
+    ASSERT_TRUE(memoryCore->AdminUpdate("/", meanwhile));
+    ASSERT_TRUE(db->ServerUpdate(meanwhile));
+    ASSERT_TRUE(http->Start("127.0.0.1", port));
+    Settle("back on the same address");
+    EXPECT_EQ(remote->SyncedCount(), 1u);
+    ServerUpdate(R"({"users/u1/bombs":3})");
+    Settle("and live again");
+}
+
 TEST_F(RemoteDatabaseDifferentialTest, RefusalsReachTheListenerAsTheyDoInMemory)
 {
     // The in-memory database has no rules; the remote one reports the server's refusal as an error.

@@ -140,6 +140,22 @@ TEST_F(LinksAndTapsTest, AReceivedLinkIsHandledOnceAndItsLaunchExtrasRemoved)
     EXPECT_FALSE(Globals::RoomDetails.DeepLinkRoomCode);
 }
 
+TEST_F(LinksAndTapsTest, AnInvitationIsOpenedOnceNotAgainAtEveryResume)
+{
+    StartIn(Scene::Profile);
+    Links().ReceiveLink("https://q.example/i?type=invite&uid=friend-9");
+    app->RunFrames(3);
+    ASSERT_EQ(ActiveScene(), Scene::MainMenu);
+    EXPECT_FALSE(Intent().HasExtra(services::links::Links::LinkUrlExtra));
+
+    StartIn(Scene::Profile);
+    app->SetPause(true);
+    app->SetPause(false);
+    app->RunFrames(3);
+    EXPECT_EQ(ActiveScene(), Scene::Profile);
+    EXPECT_FALSE(Globals::PendingFriendRequestUid);
+}
+
 TEST_F(LinksAndTapsTest, ALinkThatArrivesDuringStartUpWaitsForTheMainMenu)
 {
     FreshApp(false);
