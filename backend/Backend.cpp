@@ -2,6 +2,8 @@
 
 #include "backend/api/ApiRouter.h"
 #include "backend/api/HelpersApi.h"
+#include "backend/api/SoloRoomsApi.h"
+#include "backend/bots/BotRoster.h"
 #include "backend/api/UserApi.h"
 #include "backend/auth/AuthServer.h"
 #include "backend/auth/SigningSecret.h"
@@ -75,11 +77,19 @@ bool Backend::Start(const Options& options)
     context_ = std::make_unique<BackendContext>(BackendContext{*db_, *storage_, *push_, *http_, options_.clock, *rng_,
                                                                db_->Read("metadata/" + versionKey)});
 
+    auto roster = BotRoster::Read(std::filesystem::path(QUILLORA_ASSETS_DIR) / "backend");
+    if (!roster)
+        return Fail("cannot read the bots: " + roster.error());
     router_ = std::make_unique<ApiRouter>(*http_, *auth_);
     userApi_ = std::make_unique<UserApi>(*context_, dir / "feedback");
     helpersApi_ = std::make_unique<HelpersApi>(*context_);
     userApi_->Register(*router_);
     helpersApi_->Register(*router_);
+    SoloBot::Options bot;
+    bot.instant = options_.instantBots;
+    bot.seed = options_.seed;
+    soloApi_ = std::make_unique<SoloRoomsApi>(*context_, std::move(*roster), bot);
+    soloApi_->Register(*router_);
     // The families of the later modes are registered here, each on the same router and context.
 
     if (!http_->Start(options_.host, options_.port))
@@ -94,6 +104,7 @@ void Backend::Stop()
     // The server first: no handler or timer runs once it has stopped, so the rest can go in any order.
     if (http_)
         http_->Stop();
+    soloApi_.reset();
     helpersApi_.reset();
     userApi_.reset();
     router_.reset();
@@ -120,6 +131,8 @@ Backend::Addresses Backend::Urls() const
 }
 
 BackendContext& Backend::Context() { return *context_; }
+
+SoloRoomsApi& Backend::Solo() { return *soloApi_; }
 
 AuthServer& Backend::Auth() { return *auth_; }
 

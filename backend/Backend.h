@@ -17,6 +17,7 @@ class DbServer;
 class HelpersApi;
 class HttpServer;
 class PushServer;
+class SoloRoomsApi;
 class StorageServer;
 class UserApi;
 
@@ -59,6 +60,8 @@ public:
     // Tests: database reads, admin writes, the clock. The servers' state is the strand's: post to it.
     BackendContext& Context();
     AuthServer& Auth();
+    // Tests: the solo rules and bot (on the strand).
+    SoloRoomsApi& Solo();
 
     // The addresses of a backend served at base ("http://host:port").
     static Addresses UrlsAt(const std::string& base);
@@ -77,6 +80,7 @@ private:
     std::unique_ptr<ApiRouter> router_;
     std::unique_ptr<UserApi> userApi_;
     std::unique_ptr<HelpersApi> helpersApi_;
+    std::unique_ptr<SoloRoomsApi> soloApi_;
     bool running_ = false;
 };
 

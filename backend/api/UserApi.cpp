@@ -4,6 +4,7 @@
 #include "backend/api/BodyFields.h"
 #include "backend/db/DbServer.h"
 #include "backend/game/Economy.h"
+#include "backend/game/RoomCodes.h"
 #include "backend/game/UserRecord.h"
 #include "backend/push/PushServer.h"
 #include "backend/server/HttpServer.h"
@@ -21,7 +22,6 @@ using record::IntOf;
 using record::TextOf;
 using record::UserPath;
 
-constexpr const char* InviteAddress = "https://quillora.example.com/invite";
 constexpr size_t NameBytes = 100;
 constexpr size_t AddressBytes = 2048;
 constexpr size_t IdBytes = 128;

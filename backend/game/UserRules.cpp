@@ -4,11 +4,9 @@
 #include "backend/db/DbServer.h"
 #include "backend/game/Economy.h"
 #include "backend/game/UserRecord.h"
-#include "backend/server/HttpServer.h"
 #include "backend/server/ServerLog.h"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 
 namespace backend {
@@ -18,15 +16,11 @@ namespace {
 using record::IntOf;
 using record::UserPath;
 
-// A timer waits at most this long, so a clock moved by an admin is seen soon.
-constexpr int64_t MaxWaitSeconds = 60;
 
 } // namespace
 
-UserRules::UserRules(BackendContext& context) : context_(context) {}
+UserRules::UserRules(BackendContext& context) : context_(context), timer_(context.http) {}
 
-// No Cancel here: after the server stopped it would only queue work that never runs. The pending timer holds
-// a weak reference and does nothing once the rules are gone.
 UserRules::~UserRules() = default;
 
 engine::Json UserRules::FirstRecord(const engine::Json& metadata, std::string displayName, std::string avatarUrl,
@@ -132,15 +126,7 @@ void UserRules::Sweep()
 
 void UserRules::Schedule(int64_t nextDeadlineSeconds, int64_t nowSeconds)
 {
-    if (timer_ != 0)
-        context_.http.Cancel(timer_);
-    const int64_t wait = std::clamp<int64_t>(nextDeadlineSeconds - nowSeconds, 1, MaxWaitSeconds);
-    timer_ = context_.http.After(std::chrono::milliseconds(wait * 1000), [this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.expired())
-            return;
-        timer_ = 0;
-        Sweep();
-    });
+    timer_.WaitUntil(nextDeadlineSeconds, nowSeconds, [this] { Sweep(); });
 }
 
 } // namespace backend

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/game/DeadlineTimer.h"
+
 #include "engine/json/Json.h"
 
 #include <cstdint>
@@ -36,8 +38,7 @@ private:
     void Schedule(int64_t nextDeadlineSeconds, int64_t nowSeconds);
 
     BackendContext& context_;
-    uint64_t timer_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    DeadlineTimer timer_;
 };
 
 } // namespace backend

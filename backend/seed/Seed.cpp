@@ -1,5 +1,6 @@
 #include "backend/seed/Seed.h"
 
+#include "backend/bots/BotRoster.h"
 #include "backend/db/DbServer.h"
 #include "backend/game/UserRecord.h"
 
@@ -80,7 +81,18 @@ engine::Result<void> SeedFreshDatabase(DbServer& db, const std::filesystem::path
     if (!words)
         return engine::Fail(words.error());
 
+    auto roster = BotRoster::Read(assetsBackendDir);
+    if (!roster)
+        return engine::Fail(roster.error());
+
     engine::Json documents = engine::Json::object();
+    // The recent-players row starts full of bots, so it is never empty.
+    engine::Json recent = engine::Json::object();
+    for (size_t slot = 0; slot <= 100; ++slot) {
+        const BotPlayer& bot = roster->players[slot % roster->players.size()];
+        recent[std::to_string(slot)] = {{"uid", bot.uid}, {"displayName", bot.displayName}, {"avatarUrl", bot.avatarUrl}};
+    }
+    documents["asyncPlay/recentUsers/users"] = std::move(recent);
     documents["gameStateV2/android"] = {{"isUnderMaintenance", false}, {"currentVersion", 1}};
     documents["announcement"] = {{"isEnabled", false}, {"title", ""}, {"message", ""}};
     documents[std::string("metadata/") + MetadataVersion] = std::move(metadata.value());

@@ -64,8 +64,15 @@ ApiFixture::ApiFixture()
     router = std::make_unique<backend::ApiRouter>(*http, tokens);
     userApi = std::make_unique<backend::UserApi>(*context, folder.path() / "feedback");
     helpersApi = std::make_unique<backend::HelpersApi>(*context);
+    auto roster = backend::BotRoster::Read(std::string(QUILLORA_ASSETS_DIR) + "/backend");
+    EXPECT_TRUE(roster.ok());
+    backend::SoloBot::Options bot;
+    bot.instant = true;
+    bot.seed = 3;
+    soloApi = std::make_unique<backend::SoloRoomsApi>(*context, roster ? std::move(*roster) : backend::BotRoster{}, bot);
     userApi->Register(*router);
     helpersApi->Register(*router);
+    soloApi->Register(*router);
     EXPECT_TRUE(http->Start("127.0.0.1", 0));
 }
 

@@ -3,6 +3,7 @@
 #include "backend/BackendContext.h"
 #include "backend/api/ApiRouter.h"
 #include "backend/api/HelpersApi.h"
+#include "backend/api/SoloRoomsApi.h"
 #include "backend/api/UserApi.h"
 #include "backend/auth/AuthServer.h"
 #include "backend/auth/TokenVerifier.h"
@@ -73,7 +74,8 @@ using Tree = nlohmann::json;
 
 inline constexpr const char* TestDeviceId = "0123456789abcdef0123456789abcdef";
 
-// A backend of the user and helpers families on the database, with a clock the test sets.
+// A backend of the user, helpers and solo families on the database, with a clock the test sets; the solo bot acts
+// without waits.
 class ApiFixture : public ::testing::Test {
 protected:
     ApiFixture();
@@ -120,6 +122,7 @@ protected:
     std::unique_ptr<backend::ApiRouter> router;
     std::unique_ptr<backend::UserApi> userApi;
     std::unique_ptr<backend::HelpersApi> helpersApi;
+    std::unique_ptr<backend::SoloRoomsApi> soloApi;
 };
 
 } // namespace backendtest
