@@ -1,4 +1,5 @@
 #include "tests/support/BackendApp.h"
+#include "tests/support/ScriptedPeer.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -36,6 +37,11 @@ using quillora::Config;
 using quillora::Globals;
 
 class Caller : public engine::Component {};
+
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0dIHDR", 8) +
+                         std::string("\0\0\0\x02\0\0\0\x02\x08\x06\0\0\0\x72\xb6\x0d\x24", 17);
+const std::string kStroke =
+    R"({"points":[[100,100],[400,400],[700,100]],"type":"pencil","thickness":"0.074","color":"#000000","totalSeconds":2})";
 
 // One person plays a whole solo game against the bot on the game's own screens, against the backend over loopback:
 // a public game, the versus screen, a word, a drawing submitted; the bot guesses and draws back, the lobby card
@@ -206,6 +212,81 @@ TEST_F(SoloGameAgainstBotTest, APlayerPlaysAWholeGameAgainstTheBot)
     ASSERT_TRUE(ScreenIs("ContainerSelectWords", "the next drawing turn"));
     EXPECT_EQ(Globals::SoloRoomDetails.RoomId, room);
     EXPECT_EQ(Globals::SoloRoomDetails.OpponentUid, bot);
+}
+
+// A second player, scripted over the same backend: joins the private room by its code, gives up on the drawing and
+// draws back; the first player then sees the not-guessed screen before guessing.
+TEST_F(SoloGameAgainstBotTest, AFriendJoinsByCodeGivesUpAndThePlayerSeesItWasNotGuessed)
+{
+    SignInAndRegister();
+    ASSERT_FALSE(HasFailure());
+    Config::SetIsSoloRulesPopupShown(true);
+    App().LoadScene(quillora::Constants::SceneName::GamePlaySolo);
+    ASSERT_TRUE(ScreenIs("ContainerRoomJoinOptions", "the lobby"));
+    ASSERT_TRUE(Wait([&] { return !Visible("LoadingSpinner"); }, "the lobby's lists"));
+
+    App().Click("BtnCreatePrivate");
+    ASSERT_TRUE(ScreenIs("ContainerSelectWords", "the word choice of the new room"));
+    App().Advance(1.2);
+    App().Click("BtnWord1");
+    App().Click("BtnConfirmWord");
+    ASSERT_TRUE(ScreenIs("ContainerDrawingPhase", "the drawing screen"));
+    const std::string word = Globals::SoloRoomDetails.WordToGuess.value_or("");
+    App().Press({300.25f, 720.25f});
+    App().Drag({500.25f, 820.25f});
+    App().Release();
+    ASSERT_TRUE(Wait([] { return quillora::SoloDrawingPhaseHandler::Instance()->isWordWritten; }, "the word write"));
+    App().Click("BtnSubmitDrawing");
+    App().Advance(0.3);
+    App().Click("BtnPrimary");
+    // Nobody has joined: the invite popup with the room's code.
+    ASSERT_TRUE(Wait([&] { return Visible("PopupInviteFriends"); }, "the invite popup"));
+    const std::string code = Globals::InviteFriendPopupDetails.RoomCode.value_or("");
+    ASSERT_FALSE(code.empty());
+    const std::string room = Globals::SoloRoomDetails.RoomId.value_or("");
+    const std::string ann = Config::Uid();
+
+    const std::string api = harness->Server().Urls().api;
+    testsupport::ScriptedPeer bob(api.substr(0, api.size() - 4));
+    ASSERT_TRUE(bob.SignUpAndRegister("Bob"));
+    const auto joined = bob.Api("asyncRooms", bob.Uid(), "joinPrivate",
+                                {{"roomCode", code}, {"displayName", "Bob"}, {"avatarUrl", "10"}});
+    ASSERT_EQ(joined.success(), 0) << joined.body;
+    const auto gaveUp = bob.Api("asyncRooms", room, "giveUpGuessing",
+                                {{"roomType", "private"}, {"opponentId", ann}, {"displayName", "Bob"},
+                                 {"avatarUrl", "10"}, {"word", word}});
+    ASSERT_EQ(gaveUp.success(), 0) << gaveUp.body;
+    // Bob draws back.
+    const engine::Json info = bob.DbGet("asyncPlay/rooms/" + room + "/roomInfo");
+    const engine::Json words = info["words"];
+    const std::string bobWord = words.is_array() ? words[0].get<std::string>() : words["0"].get<std::string>();
+    ASSERT_EQ(bob.Api("asyncRooms", room, "selectWord",
+                      {{"wordToGuess", bobWord}, {"isCustomWord", false}, {"selectedWordPos", 0}})
+                  .success(),
+              0);
+    const std::string own = "asyncPlay/rooms/" + room + "/lastDrawingData/" + bob.Uid();
+    EXPECT_EQ(bob.DbPut(own + "/word", bobWord), 200);
+    const std::string document =
+        engine::Dump(engine::Json::array({kStroke, {{"_canvas", "#ffffff"}, {"_canvasImage", "#FFFFFF"}}}));
+    const auto drawn = bob.Api(
+        "asyncRooms", room, "drawingDone",
+        {{"publicGamesPlayed", 0}, {"roomType", "private"}, {"isFirstGame", false}, {"word", bobWord}, {"extra", "{}"},
+         {"displayName", "Bob"}, {"avatarUrl", "10"}, {"isNewGameRequestsAllowed", true}, {"opponentId", ann}},
+        {{"drawingJson", document}, {"drawingImage", kPng}});
+    ASSERT_EQ(drawn.success(), 0) << drawn.body;
+
+    // Closed after the submission, the invite popup reloads into the lobby, where the room is the player's turn.
+    App().Click("BtnCloseInviteFriends");
+    ASSERT_TRUE(ScreenIs("ContainerRoomJoinOptions", "the lobby again"));
+    ASSERT_TRUE(Wait([] { return Card() && Card()->isMyTurn; }, "the player's turn on the card"));
+    Card()->OnClick();
+    ASSERT_TRUE(Wait([&] { return Shown() == "ContainerDrawingNotGuessed"; }, "the not-guessed screen"));
+    App().Advance(1.1);
+    EXPECT_EQ(App().TextOf("TextWord"), word);
+    EXPECT_EQ(App().TextOf("TextOpponentDisplayName"), "Bob");
+    App().Click("BtnContinueNotGuessed");
+    ASSERT_TRUE(ScreenIs("ContainerGuessingPhase", "the guessing turn of Bob's drawing"));
+    EXPECT_TRUE(Wait([] { return !bool(Globals::SoloRoomDetails.GuessFailedForWord); }, "the mark removed"));
 }
 
 } // namespace
