@@ -57,21 +57,9 @@ protected:
     // A guest signed in and registered, its record arrived.
     void SignInAndRegister()
     {
-        auto signedIn = services::Services::Auth().SignInAnonymously({});
-        ASSERT_TRUE(harness->RunUntil([&] { return signedIn.IsDone() && !Globals::SignInToken.empty(); }, 10,
-                                      "the guest sign-in"));
-        ASSERT_TRUE(signedIn.IsCompleted()) << signedIn.Error();
-        uid = signedIn.GetValue().uid;
-        Config::SetUid(uid);
-        std::vector<std::string> replies;
-        caller->StartRoutine(quillora::Utils::SendPostRequest(
-            quillora::Constants::Cloud::CloudUrl() + "/user/register",
-            engine::Json{{"uid", uid}, {"displayName", "Guest 7"}, {"avatarUrl", "10"}, {"signInMode", "guest"},
-                         {"socialLoginId", ""}, {"deviceId", quillora::Utils::GetDeviceIdentifier()}},
-            [&](const std::string& reply) { replies.push_back(reply); }, 1));
-        ASSERT_TRUE(harness->RunUntil([&] { return !replies.empty(); }, 10, "the register reply"));
-        Config::SetIsRegisteredUser(true);
-        ASSERT_TRUE(harness->RunUntil([] { return Globals::IsUserInfoAvailable; }, 10, "the user record"));
+        uid = harness->RegisterGuest(*caller, "Guest 7");
+        ASSERT_FALSE(uid.empty());
+        ASSERT_TRUE(harness->AwaitUserRecord());
     }
 
     // The reply of one call, parsed.

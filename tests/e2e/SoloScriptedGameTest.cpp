@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +102,19 @@ protected:
         return peer.Api("asyncRooms", peer.Uid(), "createPublic",
                         {{"source", "newGamePopup"}, {"displayName", peer.Name()}, {"avatarUrl", "10"},
                          {"publicGamesPlayed", 0}});
+    }
+
+    // Ann and Bob sign up, Ann opens a private game with Bob and draws its first turn.
+    static void PrivateGameDrawn(ScriptedPeer& ann, ScriptedPeer& bob, std::string& room, std::string& word)
+    {
+        ASSERT_TRUE(ann.SignUpAndRegister("Ann"));
+        ASSERT_TRUE(bob.SignUpAndRegister("Bob"));
+        const ScriptedPeer::Reply created = ann.Api("asyncRooms", ann.Uid(), "createPrivate",
+                                                    {{"uid", ann.Uid()}, {"displayName", "Ann"}, {"avatarUrl", "10"},
+                                                     {"opponentId", bob.Uid()}});
+        ASSERT_EQ(created.success(), 0) << created.body;
+        room = created.data()["roomId"].get<std::string>();
+        word = Draw(ann, room);
     }
 
     static bool MyTurnTo(ScriptedPeer& peer, const std::string& room, const char* action)
@@ -193,14 +210,8 @@ TEST_F(SoloScriptedGameTest, TwoPlayersPlayAPrivateGameByRoomCode)
 TEST_F(SoloScriptedGameTest, AGameGoesOnAfterTheBackendRestarts)
 {
     ScriptedPeer ann(base), bob(base);
-    ASSERT_TRUE(ann.SignUpAndRegister("Ann"));
-    ASSERT_TRUE(bob.SignUpAndRegister("Bob"));
-    const ScriptedPeer::Reply created = ann.Api("asyncRooms", ann.Uid(), "createPrivate",
-                                                {{"uid", ann.Uid()}, {"displayName", "Ann"}, {"avatarUrl", "10"},
-                                                 {"opponentId", bob.Uid()}});
-    ASSERT_EQ(created.success(), 0) << created.body;
-    const std::string room = created.data()["roomId"].get<std::string>();
-    const std::string word = Draw(ann, room);
+    std::string room, word;
+    ASSERT_NO_FATAL_FAILURE(PrivateGameDrawn(ann, bob, room, word));
     const Json before = Info(ann, room);
     const std::string drawingId =
         ann.DbGet("asyncPlay/rooms/" + room + "/lastDrawingData/" + ann.Uid() + "/drawingId").get<std::string>();
@@ -211,6 +222,54 @@ TEST_F(SoloScriptedGameTest, AGameGoesOnAfterTheBackendRestarts)
     bob.MoveTo(base);
     EXPECT_EQ(Info(bob, room), before);
     EXPECT_EQ(bob.StorageGet("asyncPlay/drawingJson/" + ann.Uid() + "/" + room + "_drawing_" + drawingId).second, Document());
+    ASSERT_EQ(Guess(bob, room, word).success(), 0);
+    EXPECT_TRUE(MyTurnTo(bob, room, "drawing"));
+}
+
+// The backend process dies without warning (SIGKILL) in the middle of a game: started again on its data folder it
+// holds every turn it acknowledged, and the game goes on.
+TEST_F(SoloScriptedGameTest, AGameGoesOnAfterTheBackendProcessIsKilled)
+{
+    backend.Stop();
+    int ports[2];
+    ASSERT_EQ(pipe(ports), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ports[0]);
+        backend::Backend killed;
+        backend::Backend::Options options;
+        options.dataDir = folder.path() / "data";
+        options.seed = 5;
+        options.instantBots = true;
+        uint16_t port = 0;
+        if (killed.Start(options))
+            port = static_cast<uint16_t>(std::stoi(killed.Urls().api.substr(killed.Urls().api.rfind(':') + 1)));
+        (void)!write(ports[1], &port, sizeof port);
+        for (;;)
+            pause();
+    }
+    close(ports[1]);
+    uint16_t port = 0;
+    ASSERT_EQ(read(ports[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+    close(ports[0]);
+    ASSERT_NE(port, 0);
+    const std::string childBase = "http://127.0.0.1:" + std::to_string(port);
+
+    ScriptedPeer ann(childBase), bob(childBase);
+    std::string room, word;
+    ASSERT_NO_FATAL_FAILURE(PrivateGameDrawn(ann, bob, room, word));
+    const Json before = Info(ann, room);
+
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+
+    ASSERT_TRUE(StartBackend(true));
+    ann.MoveTo(base);
+    bob.MoveTo(base);
+    EXPECT_EQ(Info(bob, room), before);
     ASSERT_EQ(Guess(bob, room, word).success(), 0);
     EXPECT_TRUE(MyTurnTo(bob, room, "drawing"));
 }

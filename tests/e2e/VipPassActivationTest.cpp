@@ -68,32 +68,7 @@ protected:
     testsupport::TestApp& App() { return harness->App(); }
 
     // Signs in a new guest and registers it; returns its uid.
-    std::string RegisterGuest(const std::string& name)
-    {
-        const std::string previousToken = Globals::SignInToken;
-        auto signedIn = services::Services::Auth().SignInAnonymously({});
-        EXPECT_TRUE(harness->RunUntil(
-            [&] { return signedIn.IsDone() && !Globals::SignInToken.empty() && Globals::SignInToken != previousToken; },
-            10, "the guest sign-in"));
-        EXPECT_TRUE(signedIn.IsCompleted()) << signedIn.Error();
-        const std::string uid = signedIn.GetValue().uid;
-        Config::SetUid(uid);
-        engine::Json body = {{"uid", uid},
-                             {"displayName", name},
-                             {"avatarUrl", "10"},
-                             {"signInMode", "guest"},
-                             {"socialLoginId", ""},
-                             {"deviceId", quillora::Utils::GetDeviceIdentifier()}};
-        std::vector<std::string> replies;
-        caller->StartRoutine(quillora::Utils::SendPostRequest(
-            quillora::Constants::Cloud::CloudUrl() + "/user/register", body,
-            [&](const std::string& reply) { replies.push_back(reply); }, 1));
-        EXPECT_TRUE(harness->RunUntil([&] { return !replies.empty(); }, 10, "the register reply"));
-        auto reply = engine::ParseJson(replies.empty() ? "" : replies.front());
-        EXPECT_TRUE(reply.ok() && engine::JsonView(*reply)["success"].AsInt() == 0)
-            << (replies.empty() ? "" : replies.front());
-        return uid;
-    }
+    std::string RegisterGuest(const std::string& name) { return harness->RegisterGuest(*caller, name); }
 
     // A write of the server's own, on its strand.
     void ServerSet(const std::string& path, engine::Json value)

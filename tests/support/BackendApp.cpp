@@ -2,7 +2,16 @@
 
 #include "app/RemoteBackend.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Component.h"
 #include "engine/core/FrameHooks.h"
+#include "engine/json/JsonView.h"
+#include "game/foundation/Config.h"
+#include "game/foundation/Constants.h"
+#include "game/foundation/Globals.h"
+#include "game/foundation/UtilsDevice.h"
+#include "game/foundation/UtilsRest.h"
+#include "services/Services.h"
+#include "services/auth/Auth.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +50,47 @@ BackendApp::~BackendApp()
 bool BackendApp::RunUntil(const std::function<bool()>& pred, double maxRealSeconds, std::string_view message)
 {
     return app_->RunUntilRealTime(pred, maxRealSeconds, message);
+}
+
+std::string BackendApp::RegisterGuest(engine::Component& caller, const std::string& displayName,
+                                      const std::string& avatarUrl)
+{
+    using quillora::Globals;
+    const std::string previousToken = Globals::SignInToken;
+    auto signedIn = services::Services::Auth().SignInAnonymously({});
+    if (!RunUntil([&] { return signedIn.IsDone() && !Globals::SignInToken.empty() && Globals::SignInToken != previousToken; },
+                  10, "the guest sign-in"))
+        return {};
+    if (!signedIn.IsCompleted()) {
+        ADD_FAILURE() << "the guest sign-in failed: " << signedIn.Error();
+        return {};
+    }
+    const std::string uid = signedIn.GetValue().uid;
+    quillora::Config::SetUid(uid);
+    engine::Json body = {{"uid", uid},
+                         {"displayName", displayName},
+                         {"avatarUrl", avatarUrl},
+                         {"signInMode", "guest"},
+                         {"socialLoginId", ""},
+                         {"deviceId", quillora::Utils::GetDeviceIdentifier()}};
+    std::vector<std::string> replies;
+    caller.StartRoutine(quillora::Utils::SendPostRequest(
+        quillora::Constants::Cloud::CloudUrl() + "/user/register", body,
+        [&](const std::string& reply) { replies.push_back(reply); }, 1));
+    if (!RunUntil([&] { return !replies.empty(); }, 10, "the register reply"))
+        return {};
+    auto reply = engine::ParseJson(replies.front());
+    if (!reply || engine::JsonView(*reply)["success"].AsInt() != 0) {
+        ADD_FAILURE() << "register refused: " << replies.front();
+        return {};
+    }
+    return uid;
+}
+
+bool BackendApp::AwaitUserRecord()
+{
+    quillora::Config::SetIsRegisteredUser(true);
+    return RunUntil([] { return quillora::Globals::IsUserInfoAvailable; }, 10, "the user record");
 }
 
 } // namespace testsupport

@@ -9,7 +9,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+
+namespace engine {
+class Component;
+}
 
 namespace testsupport {
 
@@ -35,6 +40,14 @@ public:
 
     // Steps frames until pred holds; fails the test with the message after maxRealSeconds of real time.
     bool RunUntil(const std::function<bool()>& pred, double maxRealSeconds = 10, std::string_view message = {});
+
+    // A new guest as the Login scene makes one: signed in anonymously (a new id token), Config's uid set, and
+    // registered through the game's REST client on caller's routines. Returns the uid; empty, with the test
+    // failed, when a step fails.
+    std::string RegisterGuest(engine::Component& caller, const std::string& displayName,
+                              const std::string& avatarUrl = "10");
+    // The player counts as registered, and its user record reaches Globals::MyUser.
+    bool AwaitUserRecord();
 
 private:
     TempFolder folder_{"quillora-backend"};
