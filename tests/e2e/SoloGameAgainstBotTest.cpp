@@ -13,7 +13,6 @@
 #include "game/foundation/Constants.h"
 #include "game/foundation/Globals.h"
 #include "game/foundation/UtilsDevice.h"
-#include "game/foundation/UtilsRest.h"
 #include "game/modes/solo/ActiveRoomPrefab.h"
 #include "game/modes/solo/SoloDrawOpponentDrawing.h"
 #include "game/modes/solo/SoloDrawingPhaseHandler.h"
@@ -22,8 +21,6 @@
 #include "game/modes/solo/SoloJoinOptions.h"
 #include "game/scenes/AppShellRoot.h"
 #include "game/scenes/GamePlaySoloScene.h"
-#include "services/Services.h"
-#include "services/auth/Auth.h"
 
 #include <gtest/gtest.h>
 
@@ -80,20 +77,8 @@ protected:
 
     void SignInAndRegister()
     {
-        auto signedIn = services::Services::Auth().SignInAnonymously({});
-        ASSERT_TRUE(Wait([&] { return signedIn.IsDone() && !Globals::SignInToken.empty(); }, "the guest sign-in"));
-        ASSERT_TRUE(signedIn.IsCompleted()) << signedIn.Error();
-        const std::string uid = signedIn.GetValue().uid;
-        Config::SetUid(uid);
-        std::vector<std::string> replies;
-        caller->StartRoutine(quillora::Utils::SendPostRequest(
-            quillora::Constants::Cloud::CloudUrl() + "/user/register",
-            engine::Json{{"uid", uid}, {"displayName", "Ann"}, {"avatarUrl", "10"}, {"signInMode", "guest"},
-                         {"socialLoginId", ""}, {"deviceId", quillora::Utils::GetDeviceIdentifier()}},
-            [&](const std::string& reply) { replies.push_back(reply); }, 1));
-        ASSERT_TRUE(Wait([&] { return !replies.empty(); }, "the register reply"));
-        Config::SetIsRegisteredUser(true);
-        ASSERT_TRUE(Wait([] { return Globals::IsUserInfoAvailable; }, "the user record"));
+        ASSERT_FALSE(harness->RegisterGuest(*caller, "Ann").empty());
+        ASSERT_TRUE(harness->AwaitUserRecord());
     }
 
     static std::string Shown()
