@@ -6,6 +6,7 @@
 //   BM_DrawCanvasColor    a new background with 50 snapshots held; BM_MemcpyTouched copies as many bytes as it
 //                         must touch (the buffer and the history's pixels)
 //   BM_FastForwardReplay  a 2,000-stroke, 200,000-point solo drawing replayed at once, against BM_ParseDrawing
+//   BM_RewardPadReplay    the same drawing in the one frame of the solo reward pad (its replay player's Update)
 //   BM_UndoHistoryMemory  the history's pixel bytes after 60 pencil strokes (counter "MB"; full copies: 238 MB)
 
 #include "game/drawing/DiscPainter.h"
@@ -17,6 +18,7 @@
 #include "game/drawing/PixelOps.h"
 #include "game/drawing/SnapshotStore.h"
 #include "game/drawing/UtilsDrawing.h"
+#include "game/modes/solo/SoloDrawOpponentDrawing.h"
 
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
@@ -276,6 +278,38 @@ void BM_FastForwardReplay(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FastForwardReplay)->Unit(benchmark::kMillisecond);
+
+void BM_RewardPadReplay(benchmark::State& state)
+{
+    auto parsed = Utils::ParseJsonDrawingDataText(LongDrawing());
+    if (!parsed) {
+        state.SkipWithError("the drawing did not parse");
+        return;
+    }
+    static SoloDrawOpponentDrawing* replay = [] {
+        engine::Log::SetEchoToStderr(false);
+        auto& object = engine::GameObject::Create("RewardPad");
+        object.AddComponent<engine::RawImage>();
+        auto& canvas = object.AddComponent<DrawingPadV2>();
+        canvas.IsUserDrawEnabled = false;
+        auto& player = object.AddComponent<SoloDrawOpponentDrawing>();
+        player.drawingPadType = SoloDrawOpponentDrawing::DrawingPadType::Reward;
+        player.scalingFactor = 1 / 0.74f;
+        return &player;
+    }();
+    DrawingPadV2& pad = *replay->gameObject().GetComponent<DrawingPadV2>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        pad.OnClearButtonClicked();
+        auto drawing = std::make_shared<DrawingData>(*parsed);
+        state.ResumeTiming();
+        replay->ReplayDrawing(std::move(drawing));
+        replay->Update();
+        if (!replay->allDone)
+            state.SkipWithError("the replay did not finish in one frame");
+    }
+}
+BENCHMARK(BM_RewardPadReplay)->Unit(benchmark::kMillisecond);
 
 // ---- memory
 

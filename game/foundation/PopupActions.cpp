@@ -12,6 +12,7 @@
 #include "game/foundation/UtilsAnalytics.h"
 #include "game/foundation/UtilsDevice.h"
 #include "game/foundation/UtilsScenes.h"
+#include "game/modes/solo/SoloDrawingPhaseHandler.h"
 #include "game/modes/solo/SoloGamePlayHandler.h"
 
 #include <map>
@@ -52,6 +53,10 @@ std::map<Type, Row> BuildTable()
         if (LocalNotificationsManager* notifications = LocalNotificationsManager::Instance())
             notifications->AskPerm(false);
         Utils::ReloadCurrentScene();
+    });
+    rows[Type::DrawingSubmitting] = Primary([](const Data&) {
+        if (auto* drawing = SoloDrawingPhaseHandler::Instance())
+            drawing->SubmitDrawing();
     });
     rows[Type::DrawingSubmittedFailed] = {};
     rows[Type::DeleteSoloDrawing] = Primary([](const Data&) {
@@ -96,7 +101,6 @@ std::map<Type, Row> BuildTable()
     // reaching its target through that class's Instance:
     //   KickUser                  RoomManager::RemoveUser(data)
     //   ConfirmItemPurchase       ShopHandler::CallBuyItemsPackApi(item, packName), from the JSON text in data
-    //   DrawingSubmitting         SoloDrawingPhaseHandler::SubmitDrawing()
     //   DeleteAccount             SettingsHandler::DeleteAccount()
     //   ConfirmAvatarPurchase     ProfileHandler::CallBuyAvatarApi(avatarId), from the JSON text in data
     //   SignOut                   SettingsHandler::PerformSignOut()

@@ -7,6 +7,7 @@
 #include "game/foundation/Globals.h"
 #include "game/foundation/UtilsAnalytics.h"
 #include "game/foundation/UtilsLog.h"
+#include "game/modes/solo/SoloGuessingPhaseHandler.h"
 #include "services/Services.h"
 #include "services/ads/Ads.h"
 #include "services/device/Device.h"
@@ -58,9 +59,12 @@ void SceneHandler::ShopClosed()
     // told, each only when it exists in this scene: in solo the tool panel (DrawingPad::ShopClosed) and then the
     // guessing screen (SoloGuessingPhaseHandler::ShopClosed), in party PartyDrawingPad::ShopClosed and then
     // PartyGuessingPhaseHandler::ShopClosed. The other screens' calls are added here with their code.
-    if (Globals::CurrentGameMode == Constants::GameMode::Solo)
+    if (Globals::CurrentGameMode == Constants::GameMode::Solo) {
         if (DrawingPad* panel = DrawingPad::Instance())
             panel->ShopClosed();
+        if (SoloGuessingPhaseHandler* guessing = SoloGuessingPhaseHandler::Instance())
+            guessing->ShopClosed();
+    }
 }
 
 void SceneHandler::AskQuestion(std::string title, std::string message, int numActionButtons,

@@ -3,18 +3,24 @@
 #include "game/account/Metadata.h"
 #include "game/foundation/PopupBase.h"
 #include "game/foundation/SceneHandler.h"
+#include "game/account/CommonCloudApis.h"
+#include "game/modes/solo/PopupInviteFriends.h"
 #include "game/modes/solo/SoloCloudApis.h"
+#include "game/modes/solo/SoloMatchMaking.h"
 #include "game/modes/solo/SoloGamePlayHandler.h"
 #include "game/modes/solo/SoloUtils.h"
 #include "game/scenes/ButtonBinding.h"
+#include "game/scenes/EmojisMappingTemplate.h"
 #include "game/scenes/GamePlaySoloContainers.h"
 #include "game/scenes/SceneShellTemplate.h"
 #include "game/scenes/Widgets.h"
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 
 #include <functional>
+#include <utility>
 #include <string>
 
 namespace quillora::scenes {
@@ -54,8 +60,11 @@ void BuildTopBar(GameObject& layout, SoloGamePlayHandler& handler)
     Ref<SoloGamePlayHandler> target(handler);
     GameObject& bar = Widgets::Panel(layout, "TopBar", {0.5f, 1}, {0, -75}, {1080, 150});
     Widgets::AddImage(bar, kBarColor);
-    Bind(Widgets::Button(bar, "BtnBack", {0, 0.5f}, {90, 0}, {120, 120}, kButtonColor, "Label", "<", 56), target,
-         &SoloGamePlayHandler::HandleBack);
+    GameObject& back = Widgets::Button(bar, "BtnBack", {0, 0.5f}, {90, 0}, {120, 120}, kButtonColor, "Label", "<", 56);
+    Bind(back, target, &SoloGamePlayHandler::HandleBack);
+    if (auto* versus = handler.GoContainerMatchMaking ? handler.GoContainerMatchMaking->GetComponent<SoloMatchMaking>()
+                                                      : nullptr)
+        versus->GoBtnBack = back;
     Bind(Widgets::Button(bar, "BtnVipPass", {1, 0.5f}, {-340, 0}, {160, 110}, kButtonColor, "Label", "VIP", 40),
          target, &SoloGamePlayHandler::ShowVipPassScene);
     GameObject& coins = Widgets::Panel(bar, "TextCoinsCount", {1, 0.5f}, {-130, 0}, {220, 110});
@@ -68,6 +77,30 @@ void BuildPopups(GameObject& layout, SoloGamePlayHandler& handler)
 
     GameObject& invite = Popup(layout, "PopupInviteFriends", {900, 700});
     handler.GoInviteFriendPopup = invite.parent();
+    auto& popup = invite.parent()->AddComponent<PopupInviteFriends>();
+    Ref<PopupInviteFriends> invitePopup(popup);
+    GameObject& code = Widgets::Panel(invite, "InputRoomCode", {0.5f, 0.5f}, {0, 150}, {600, 130});
+    Widgets::AddImage(code, engine::Color::white);
+    auto& field = code.AddComponent<engine::InputField>();
+    field.readOnly = true;
+    field.textComponent = Widgets::AddText(Widgets::Stretched(code, "Text"), "", 56, engine::Color::black);
+    popup.InputRoomCode = field;
+    const std::pair<const char*, void (PopupInviteFriends::*)()> inviteButtons[] = {
+        {"BtnShareJoinLink", &PopupInviteFriends::ShareJoinDeepLink},
+        {"BtnCopyRoomCode", &PopupInviteFriends::CopyRoomCode},
+        {"BtnCloseInviteFriends", &PopupInviteFriends::Close},
+    };
+    const char* inviteLabels[] = {"Share", "Copy code", "X"};
+    const engine::Vec2 inviteAt[] = {{-200, -150}, {200, -150}, {400, 300}};
+    const engine::Vec2 inviteSize[] = {{360, 120}, {360, 120}, {80, 80}};
+    for (size_t i = 0; i < std::size(inviteButtons); ++i) {
+        GameObject& button = Widgets::Button(invite, inviteButtons[i].first, {0.5f, 0.5f}, inviteAt[i], inviteSize[i],
+                                             kButtonColor, "Label", inviteLabels[i], 40);
+        ButtonBinding::Bind(button, [invitePopup, action = inviteButtons[i].second] {
+            if (invitePopup)
+                ((*invitePopup).*action)();
+        });
+    }
 
     GameObject& options = Popup(layout, "PopupRoomOptions", {800, 600});
     handler.GoRoomOptionsPopup = options.parent();
@@ -106,6 +139,7 @@ void BuildGamePlaySolo(engine::Scene& scene)
 {
     GameObject& root = scene.CreateRoot("SoloGamePlay");
     root.AddComponent<Metadata>().CacheData();
+    root.AddComponent<CommonCloudApis>();
     root.AddComponent<SoloCloudApis>();
     root.AddComponent<SoloUtils>();
     auto& handler = root.AddComponent<SoloGamePlayHandler>();
@@ -118,6 +152,8 @@ void BuildGamePlaySolo(engine::Scene& scene)
     layout.transform().anchorMin = {0, 0};
     handler.TransformLayoutScene = layout.transform();
 
+    // Before every screen that shows emojis, so that it wakes first.
+    BuildEmojisMapping(layout);
     SoloPads pads;
     const std::function<GameObject&(GameObject&)> builders[] = {
         BuildContainerRoomJoinOptions,

@@ -208,12 +208,11 @@ void SoloCloudApis::Nudge(const std::string& opponentUid, const std::string& roo
 }
 
 void SoloCloudApis::GetActiveRooms(int listIndex, double cursor, const std::string& roomType, const std::string& turn,
-                                   ActiveRoomsCallback callback)
+                                   ActiveRoomsCallback callback, const std::optional<std::string>& afterRoomId)
 {
     const std::string path = "/asyncPlay/activeRooms/" + Config::Uid() + "/" + roomType + "Rooms";
-    FirebaseManager::GetPathReference(path)
-        .OrderByChild("sortingKey" + turn)
-        .StartAt(cursor)
+    const auto ordered = FirebaseManager::GetPathReference(path).OrderByChild("sortingKey" + turn);
+    (afterRoomId ? ordered.StartAfter(cursor, afterRoomId) : ordered.StartAt(cursor))
         .LimitToFirst(Constants::GamePlaySolo::NumActiveRoomsToFetchInQuery)
         .GetValue(engine::Owner(this))
         .Then(engine::Owner(this), [listIndex, callback](const engine::Future<Snapshot>& read) {

@@ -65,10 +65,11 @@ public:
                ApiCallback callback = nullptr);
 
     // The lobby lists: /asyncPlay/activeRooms/<own uid>/<"public"|"private">Rooms ordered by "sortingKey" + turn
-    // ("MyTurn" or "OpponentsTurn"), from the cursor, ten at most. A failed query logs "GetActiveRoom task is
-    // faulted" and still answers, with none.
+    // ("MyTurn" or "OpponentsTurn"), from the cursor, ten at most. With afterRoomId the page starts after the room
+    // (cursor, afterRoomId) in the database's order (sort key, then room id), so rooms that share a key are paged
+    // through one by one. A failed query logs "GetActiveRoom task is faulted" and still answers, with none.
     void GetActiveRooms(int listIndex, double cursor, const std::string& roomType, const std::string& turn,
-                        ActiveRoomsCallback callback);
+                        ActiveRoomsCallback callback, const std::optional<std::string>& afterRoomId = std::nullopt);
     // Ten recent players from /asyncPlay/recentUsers/users, ordered by key from a random start in 11..91. A failed
     // query logs "GetOnlinePlayers task is faulted" and answers none.
     void GetOnlinePlayers(NodeCallback callback);

@@ -15,6 +15,8 @@
 #include "game/foundation/UtilsLog.h"
 #include "game/foundation/UtilsScenes.h"
 #include "game/modes/solo/SoloCloudApis.h"
+#include "game/modes/solo/SoloDrawingReward.h"
+#include "game/modes/solo/SoloGuessingPhaseHandler.h"
 #include "game/modes/solo/SoloHooks.h"
 #include "game/modes/solo/SoloIds.h"
 #include "game/modes/solo/SoloUtils.h"
@@ -99,6 +101,19 @@ void SoloGamePlayHandler::Awake()
         if (auto* handler = SoloGamePlayHandler::Instance())
             handler->ShowCoinsChangedAnimation(amount);
     };
+    GuessingOptionsBase::Screens.SoloLettersForGuessing = []() -> std::optional<std::string> {
+        if (auto* utils = SoloUtils::Instance())
+            return utils->GetLettersForGuessing();
+        return std::nullopt;
+    };
+    GuessingOptionsBase::Screens.SoloSubmitGuess = [] {
+        if (auto* guessing = SoloGuessingPhaseHandler::Instance())
+            guessing->SubmitGuess();
+    };
+    GuessingOptionsBase::Screens.SoloShowEmojis = [] {
+        if (auto* guessing = SoloGuessingPhaseHandler::Instance())
+            guessing->ShowEmojis();
+    };
 }
 
 void SoloGamePlayHandler::OnDestroy()
@@ -107,6 +122,9 @@ void SoloGamePlayHandler::OnDestroy()
         return;
     DrawingPadHooks::ShowDeleteDrawingConfirmationPopup = nullptr;
     GuessingOptionsBase::Screens.SoloShowCoinsChangedAnimation = nullptr;
+    GuessingOptionsBase::Screens.SoloLettersForGuessing = nullptr;
+    GuessingOptionsBase::Screens.SoloSubmitGuess = nullptr;
+    GuessingOptionsBase::Screens.SoloShowEmojis = nullptr;
 }
 
 void SoloGamePlayHandler::Start()
@@ -571,7 +589,12 @@ void SoloGamePlayHandler::ShowToast(const std::string& text)
         Utils::LogError("No toast for: " + text);
 }
 
-void SoloGamePlayHandler::SetSentEmoji(int emojiId) { Globals::SoloRoomDetails.SentEmojiId = emojiId; }
+void SoloGamePlayHandler::SetSentEmoji(int emojiId)
+{
+    Globals::SoloRoomDetails.SentEmojiId = emojiId;
+    if (auto* reward = SoloDrawingReward::Instance())
+        reward->SentEmojiArrived();
+}
 
 void SoloGamePlayHandler::ShowSettings()
 {

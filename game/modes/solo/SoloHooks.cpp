@@ -19,6 +19,10 @@ void SoloHooks::Reset()
     ShowBannerAd = nullptr;
     ClearVipUsersCache = nullptr;
     CloseFriendsList = nullptr;
+    AnimateName = nullptr;
+    AskNotificationPermission = nullptr;
+    IsAdToBeShownInSoloRoom = nullptr;
+    ShowJoinWithCodePopup = nullptr;
 }
 
 bool SoloHooks::GameStateEventPending()
@@ -59,6 +63,38 @@ void SoloHooks::CloseFriendsListIfOpen()
         CloseFriendsList();
     else
         LogUnset("CloseFriendsList");
+}
+
+void SoloHooks::AnimateNameText(const engine::Ref<engine::Text>& name)
+{
+    if (AnimateName)
+        AnimateName(name);
+    else
+        LogUnset("AnimateName");
+}
+
+void SoloHooks::AskNotificationPerm(bool force)
+{
+    if (AskNotificationPermission)
+        AskNotificationPermission(force);
+    else
+        LogUnset("AskNotificationPermission");
+}
+
+bool SoloHooks::AdToBeShownInSoloRoom()
+{
+    if (IsAdToBeShownInSoloRoom)
+        return IsAdToBeShownInSoloRoom();
+    LogUnset("IsAdToBeShownInSoloRoom");
+    return false;
+}
+
+void SoloHooks::JoinWithCodePopup(engine::GameObject& parent)
+{
+    if (ShowJoinWithCodePopup)
+        ShowJoinWithCodePopup(parent);
+    else
+        LogUnset("ShowJoinWithCodePopup");
 }
 
 } // namespace quillora

@@ -1,7 +1,16 @@
 #pragma once
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+
+namespace engine {
+class Text;
+}
 
 namespace quillora {
 
@@ -21,6 +30,15 @@ struct SoloHooks {
     // FriendsList::Close when the friends list is open. Empty: nothing.
     static inline std::function<void()> CloseFriendsList;
 
+    // AnimatedText::Animate on the text of a VIP's name. Empty: the name stays plain.
+    static inline std::function<void(const engine::Ref<engine::Text>& name)> AnimateName;
+    // LocalNotificationsManager::AskPerm(force). Empty: nothing.
+    static inline std::function<void(bool force)> AskNotificationPermission;
+    // Utils::IsAdToBeShownInSoloRoomSafe: whether the ad pacing allows an interstitial now. Empty: false.
+    static inline std::function<bool()> IsAdToBeShownInSoloRoom;
+    // The join-by-code popup (JoinRoomWithCode) made under the given parent. Empty: nothing.
+    static inline std::function<void(engine::GameObject& parent)> ShowJoinWithCodePopup;
+
     // Every hook back to empty (tests).
     static void Reset();
 
@@ -30,6 +48,10 @@ struct SoloHooks {
     static void BannerAd();
     static void ClearVipCache();
     static void CloseFriendsListIfOpen();
+    static void AnimateNameText(const engine::Ref<engine::Text>& name);
+    static void AskNotificationPerm(bool force);
+    static bool AdToBeShownInSoloRoom();
+    static void JoinWithCodePopup(engine::GameObject& parent);
 };
 
 } // namespace quillora

@@ -4,6 +4,8 @@
 #include "game/foundation/Globals.h"
 #include "game/foundation/UtilsLog.h"
 #include "game/foundation/UtilsSoloPrefs.h"
+#include "game/foundation/UtilsText.h"
+#include "game/foundation/Constants.h"
 
 #include "engine/io/Prefs.h"
 
@@ -46,6 +48,13 @@ bool SoloUtils::GetLocalDrawingDataForRoom(const std::string& word)
     room.DrawingRewardForWord = stored;
     room.IsDrawingDataForRewardAvailable = true;
     return true;
+}
+
+std::string SoloUtils::GetLettersForGuessing() const
+{
+    const std::string word = Globals::SoloRoomDetails.WordToGuess.value_or("");
+    const int missing = Constants::GamePlaySolo::NumLettersForGuessing - static_cast<int>(word.size());
+    return Utils::Shuffle(word + (missing > 0 ? Utils::GetRandomLetters(missing) : std::string()));
 }
 
 } // namespace quillora

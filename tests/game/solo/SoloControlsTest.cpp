@@ -19,6 +19,7 @@ protected:
     {
         SoloTest::SetUp();
         Open();
+        LobbyLoaded();
     }
     // Lets a question popup finish scaling in, so that its buttons take presses.
     void ShowQuestion() { app->Advance(0.3); }

@@ -62,6 +62,8 @@ protected:
         quillora::DeploymentSettings::Reload();
         ResetHooks();
         quillora::Config::SetNumSoloGamesPlayed(3);
+        // The once-per-installation rules popup would cover every lobby; its own test clears this.
+        quillora::Config::SetIsSoloRulesPopupShown(true);
         quillora::Globals::MyUser.DisplayName = "Me";
         quillora::Globals::MyUser.AvatarUrl = "12";
 
@@ -97,6 +99,8 @@ protected:
     }
     // Enough frames for a read, a reply and a download that follows them to land.
     void Settle() { app->RunFrames(10); }
+    // The lobby's first load: its four lists are polled every 0.5 s, and its spinner goes once all have answered.
+    void LobbyLoaded() { app->Advance(0.6); }
 
     static quillora::SoloGamePlayHandler& Handler() { return *quillora::SoloGamePlayHandler::Instance(); }
     static quillora::SoloCloudApis& Cloud() { return *quillora::SoloCloudApis::Instance(); }

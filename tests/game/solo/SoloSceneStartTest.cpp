@@ -29,6 +29,7 @@ public:
     // For the arrangements of the case tables.
     using SoloTest::Api;
     using SoloTest::PathRequests;
+    using SoloTest::LobbyLoaded;
     using SoloTest::Seed;
 };
 
@@ -125,8 +126,9 @@ TEST_F(SoloSceneStartTest, TheFirstPendingJoinIsTakenAndTheRestWaits)
              Globals::SoloRoomDetails.NotificationRoomId = "room3";
          },
          "", "ContainerRoomJoinOptions",
-         [](SoloSceneStartTest&) {
+         [](SoloSceneStartTest& t) {
              EXPECT_FALSE(Room().NotificationAction);
+             t.LobbyLoaded();
              EXPECT_FALSE(SpinnerShown());
          }},
         {"a notification whose room id is no single key",
@@ -136,8 +138,9 @@ TEST_F(SoloSceneStartTest, TheFirstPendingJoinIsTakenAndTheRestWaits)
              t.Seed("/asyncPlay/rooms/room3/roomInfo", Record());
          },
          "", "ContainerRoomJoinOptions",
-         [](SoloSceneStartTest&) {
+         [](SoloSceneStartTest& t) {
              EXPECT_FALSE(Room().RoomId);
+             t.LobbyLoaded();
              EXPECT_FALSE(SpinnerShown());
          }},
         {"the re-entry after a guess skips the versus screen",
@@ -149,7 +152,10 @@ TEST_F(SoloSceneStartTest, TheFirstPendingJoinIsTakenAndTheRestWaits)
          "", "ContainerDrawingPhase",
          [](SoloSceneStartTest&) { EXPECT_FALSE(Room().IsAutoJoiningAfterGuessing); }},
         {"nothing pending", [](SoloSceneStartTest&) {}, "", "ContainerRoomJoinOptions",
-         [](SoloSceneStartTest&) { EXPECT_FALSE(SpinnerShown()); }},
+         [](SoloSceneStartTest& t) {
+             t.LobbyLoaded();
+             EXPECT_FALSE(SpinnerShown());
+         }},
     };
     for (const PendingCase& c : cases) {
         SCOPED_TRACE(c.name);
