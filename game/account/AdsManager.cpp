@@ -16,6 +16,8 @@
 #include "game/foundation/UtilsAnalytics.h"
 #include "game/foundation/UtilsLog.h"
 #include "game/foundation/UtilsRest.h"
+#include "game/modes/solo/SoloDrawingReward.h"
+#include "game/modes/solo/SoloGuessingPhaseHandler.h"
 #include "services/Services.h"
 #include "services/ads/Ads.h"
 #include "services/ads/BannerAd.h"
@@ -270,7 +272,10 @@ void AdsManager::ContinueAfterInterstitial()
 {
     switch (Globals::GamePlayAdType) {
     case Constants::GamePlayAdType::Solo:
-        CallHook(Flows.ReloadSoloSceneAfterAd, "AdsManager", "the solo reload after an ad");
+        if (SoloGuessingPhaseHandler* guessing = SoloGuessingPhaseHandler::Instance())
+            guessing->ReloadSceneAfterGuessingState();
+        else
+            Utils::LogError("AdsManager: no solo guessing screen to reload after the ad");
         break;
     case Constants::GamePlayAdType::Party:
         CallHook(Flows.ResumePartyActionAfterAd, "AdsManager", "the party action after an ad");
@@ -360,12 +365,18 @@ void AdsManager::GiveAdReward()
     Globals::IsGamePlayAdToBeSkipped = true;
     if (Globals::IsAdForDrawReward) {
         Globals::IsAdForDrawReward = false;
-        CallHook(Flows.ClaimDrawRewardWithAd, "AdsManager", "the draw reward with an ad");
+        if (SoloDrawingReward* reward = SoloDrawingReward::Instance())
+            reward->ClaimRewardWithAd();
+        else
+            Utils::LogError("AdsManager: no solo drawing reward for the ad");
         return;
     }
     if (Globals::IsAdForRevealingLetters) {
         Globals::IsAdForRevealingLetters = false;
-        CallHook(Flows.RevealLettersAfterWatchingAd, "AdsManager", "the letter reveal after an ad");
+        if (SoloGuessingPhaseHandler* guessing = SoloGuessingPhaseHandler::Instance())
+            guessing->RevealLettersAfterWatchingAd();
+        else
+            Utils::LogError("AdsManager: no solo guessing screen for the letters of the ad");
         return;
     }
     if (Globals::IsAdForBuyingCanvas) {

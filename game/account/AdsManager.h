@@ -26,15 +26,9 @@ namespace quillora {
 // rewarded ad that pays nothing leaves no purpose flag behind for the next one.
 class AdsManager : public engine::Singleton<AdsManager, engine::SingletonPolicy::FirstWins> {
 public:
-    // Where the rewards and the after-ad continuations reach mode screens that join the game later. An empty hook
-    // is logged and skipped.
+    // Where the after-ad continuation reaches the party join options, which join the game later. An empty hook is
+    // logged and skipped.
     struct FlowHooks {
-        // SoloDrawingReward::ClaimRewardWithAd.
-        std::function<void()> ClaimDrawRewardWithAd;
-        // SoloGuessingPhaseHandler::RevealLettersAfterWatchingAd.
-        std::function<void()> RevealLettersAfterWatchingAd;
-        // SoloGuessingPhaseHandler::ReloadSceneAfterGuessingState.
-        std::function<void()> ReloadSoloSceneAfterAd;
         // PartyJoinOptions::ResumeUserActionAfterAd.
         std::function<void()> ResumePartyActionAfterAd;
     };

@@ -1,7 +1,7 @@
 #include "game/modes/solo/SoloDrawingReward.h"
 
+#include "game/account/AdsManager.h"
 #include "game/drawing/EmojisMapping.h"
-#include "game/drawing/GuessingOptionsBase.h"
 #include "game/foundation/Constants.h"
 #include "game/foundation/Globals.h"
 #include "game/foundation/SceneHandler.h"
@@ -85,16 +85,13 @@ void SoloDrawingReward::BtnClaimRewardClicked()
 
 void SoloDrawingReward::BtnClaimRewardWithAdClicked()
 {
-    const auto& ads = GuessingOptionsBase::Screens;
-    if (!ads.IsRewardedAdAvailable || !ads.IsRewardedAdAvailable()) {
+    AdsManager* ads = AdsManager::Instance();
+    if (!ads || !ads->IsRewardedAdAvailable()) {
         Toast("No ads available");
         return;
     }
     Globals::IsAdForDrawReward = true;
-    if (ads.ShowRewardedAd)
-        ads.ShowRewardedAd();
-    else
-        Utils::LogError("GuessingOptionsBase.Screens.ShowRewardedAd is not set");
+    ads->ShowRewardedAd();
 }
 
 void SoloDrawingReward::ClaimRewardWithAd()

@@ -36,7 +36,7 @@ namespace accounttest {
 
 // The ads of a run against a loopback REST server: the app-shell root with AdsManager (made by "Boot"), a scene
 // "Shelled" with the scene shell (spinner, got-reward and not-enough-coins popups, ad break) and an open turns
-// popup, the ads stand-in, the signed-in guest "uid-7", and the mode-screen hooks recorded in `calls`. Every ad
+// popup, the ads stand-in, the signed-in guest "uid-7", and the party hook recorded in `calls` (no solo screens: the solo continuations are logged). Every ad
 // request of the server answers success.
 class AdsTest : public foundationtest::RestTest {
 protected:
@@ -51,9 +51,6 @@ protected:
         quillora::TurnsMetadata::Reset();
         quillora::AdsManager::ResetFlows();
         auto& flows = quillora::AdsManager::Flows;
-        flows.ClaimDrawRewardWithAd = [this] { calls.push_back("ClaimDrawRewardWithAd"); };
-        flows.RevealLettersAfterWatchingAd = [this] { calls.push_back("RevealLettersAfterWatchingAd"); };
-        flows.ReloadSoloSceneAfterAd = [this] { calls.push_back("ReloadSoloSceneAfterAd"); };
         flows.ResumePartyActionAfterAd = [this] { calls.push_back("ResumePartyActionAfterAd"); };
         for (const char* endpoint : {"adWatched", "interstitialAdWatched", "buyTurn", "updateContentRating",
                                      "updateDeviceId"})

@@ -191,7 +191,8 @@ TEST_F(AdsTest, AdBreaksPayTheCoinListByBreakCountThenShowTheAd)
         app->RunUntil([] { return AdsManager::Instance()->IsInterstitialAdAvailable(); }, 2, "the next interstitial");
         ++index;
     }
-    EXPECT_EQ(calls, (std::vector<std::string>{"ReloadSoloSceneAfterAd", "ResumePartyActionAfterAd"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"ResumePartyActionAfterAd"}));
+    EXPECT_TRUE(LogHas("AdsManager: no solo guessing screen to reload after the ad"));
 }
 
 TEST_F(AdsTest, TheInterruptedFlowGoesOnWhetherOrNotTheInterstitialShows)
@@ -217,10 +218,12 @@ TEST_F(AdsTest, TheInterruptedFlowGoesOnWhetherOrNotTheInterstitialShows)
             Manager().ShowInterstitialAd();
             app->Advance(0.5);
             const std::vector<std::string> expected =
-                type == Constants::GamePlayAdType::Solo    ? std::vector<std::string>{"ReloadSoloSceneAfterAd"}
-                : type == Constants::GamePlayAdType::Party ? std::vector<std::string>{"ResumePartyActionAfterAd"}
-                                                           : std::vector<std::string>{};
+                type == Constants::GamePlayAdType::Party ? std::vector<std::string>{"ResumePartyActionAfterAd"}
+                                                         : std::vector<std::string>{};
             EXPECT_EQ(calls, expected);
+            if (type == Constants::GamePlayAdType::Solo) {
+                EXPECT_TRUE(LogHas("AdsManager: no solo guessing screen to reload after the ad"));
+            }
             Ads().Script().available = true;
             app->RunUntil([] { return AdsManager::Instance()->IsInterstitialAdAvailable(); },
                           AdsManager::kRetryIntervalSecs + 1, "a new interstitial");
@@ -239,8 +242,9 @@ TEST_F(AdsTest, ARewardGoesToTheFeatureThatAskedForIt)
         const char* call;
         const char* request;
     } routes[] = {
-        {"the draw reward", &Globals::IsAdForDrawReward, "ClaimDrawRewardWithAd", nullptr},
-        {"the letters", &Globals::IsAdForRevealingLetters, "RevealLettersAfterWatchingAd", nullptr},
+        {"the draw reward", &Globals::IsAdForDrawReward, "AdsManager: no solo drawing reward for the ad", nullptr},
+        {"the letters", &Globals::IsAdForRevealingLetters,
+         "AdsManager: no solo guessing screen for the letters of the ad", nullptr},
         {"a turn", &Globals::IsAdForBuyingCanvas, nullptr, "/user/uid-7/buyTurn"},
         {"the generic button", nullptr, nullptr, "/user/uid-7/adWatched"},
     };
@@ -254,7 +258,9 @@ TEST_F(AdsTest, ARewardGoesToTheFeatureThatAskedForIt)
         if (r.flag)
             *r.flag = true;
         WatchRewardedAd();
-        EXPECT_EQ(calls, r.call ? std::vector<std::string>{r.call} : std::vector<std::string>{});
+        if (r.call) {
+            EXPECT_TRUE(LogHas(r.call)) << "the solo screen it goes to";
+        }
         const std::string request = r.request ? r.request : "";
         EXPECT_EQ(RequestsTo("/user/uid-7/buyTurn").size() - turnsBefore, request.ends_with("buyTurn") ? 1u : 0u);
         EXPECT_EQ(RequestsTo("/user/uid-7/adWatched").size() - watchedBefore, request.ends_with("adWatched") ? 1u : 0u);

@@ -1,12 +1,17 @@
 #include "tests/game/solo/SoloScreensFixture.h"
 
+#include "game/account/AdsManager.h"
 #include "game/drawing/EmojisSelector.h"
 #include "game/drawing/GuessingOptions.h"
 #include "game/modes/solo/SoloDrawOpponentDrawing.h"
 #include "game/modes/solo/SoloGuessingPhaseHandler.h"
 
 #include "engine/core/Random.h"
+#include "services/Services.h"
+#include "services/ads/LocalAds.h"
 #include "engine/ui/Text.h"
+
+#include <algorithm>
 
 namespace solotest {
 namespace {
@@ -77,17 +82,19 @@ std::string GuessingRecord(const std::string& word)
 
 TEST_F(SoloGuessingTurnTest, HalfTheLettersRoundedUpAreOfferedAndRevealedAfterTheAd)
 {
+    auto& ads = dynamic_cast<services::ads::LocalAds&>(services::Services::Ads());
+    ads.Script().rewardedPays = false;  // the reveal is handed over below
     for (const auto& [word, reveal] : {std::pair{"tiger", 3}, std::pair{"bear", 2}}) {
         SCOPED_TRACE(word);
-        bool shown = false;
-        quillora::GuessingOptionsBase::Screens.IsRewardedAdAvailable = [] { return true; };
-        quillora::GuessingOptionsBase::Screens.ShowRewardedAd = [&] { shown = true; };
         EnterRoom(GuessingRecord(word));
+        quillora::AdsManager::Instance()->Init();
+        app->RunUntil([] { return quillora::AdsManager::Instance()->IsRewardedAdAvailable(); }, 2, "a rewarded ad");
+        const auto before = std::count(ads.Calls().begin(), ads.Calls().end(), "rewarded.Show(test/rewarded)");
         ASSERT_EQ(ShownContainer(), "ContainerGuessingPhase");
         EXPECT_EQ(app->TextOf("TextHeading"), "Guessing Opal's Drawing");
         EXPECT_EQ(Screen().TextNumRevealLetters->text(), "Reveal " + std::to_string(reveal) + " Letters");
         app->Click("BtnRevealForAd");
-        EXPECT_TRUE(shown);
+        EXPECT_EQ(std::count(ads.Calls().begin(), ads.Calls().end(), "rewarded.Show(test/rewarded)"), before + 1);
         EXPECT_TRUE(Globals::IsAdForRevealingLetters);
         Screen().RevealLettersAfterWatchingAd();
         const auto& revealed = quillora::GuessingOptions::Instance()->revealedPositions;

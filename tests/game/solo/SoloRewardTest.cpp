@@ -1,5 +1,6 @@
 #include "tests/game/solo/SoloScreensFixture.h"
 
+#include "game/account/AdsManager.h"
 #include "game/modes/solo/SoloDrawingReward.h"
 #include "game/modes/solo/SoloJoinOptions.h"
 #include "game/modes/solo/SoloStreakDetails.h"
@@ -7,10 +8,14 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
+#include "services/Services.h"
+#include "services/ads/LocalAds.h"
 #include "engine/gfx/SpriteLibrary.h"
 #include "engine/gfx/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+
+#include <algorithm>
 
 namespace solotest {
 namespace {
@@ -60,16 +65,16 @@ TEST_F(SoloRewardTest, TheCoinsCountUpByFivesThenByOnes)
 TEST_F(SoloRewardTest, AClaimWithTheAdAddsTheLargerReward)
 {
     EnterReward();
-    quillora::GuessingOptionsBase::Screens.IsRewardedAdAvailable = [] { return false; };
     app->Click("BtnClaimRewardWithAd");
-    EXPECT_TRUE(Toasted("No ads available"));
+    EXPECT_TRUE(Toasted("No ads available")) << "no rewarded ad loaded yet";
     EXPECT_FALSE(Globals::IsAdForDrawReward);
 
-    bool shown = false;
-    quillora::GuessingOptionsBase::Screens.IsRewardedAdAvailable = [] { return true; };
-    quillora::GuessingOptionsBase::Screens.ShowRewardedAd = [&] { shown = true; };
+    auto& ads = dynamic_cast<services::ads::LocalAds&>(services::Services::Ads());
+    quillora::AdsManager::Instance()->Init();
+    app->RunUntil([] { return quillora::AdsManager::Instance()->IsRewardedAdAvailable(); }, 2, "a rewarded ad");
+    ads.Script().rewardedPays = false;  // the reward is handed over below
     app->Click("BtnClaimRewardWithAd");
-    EXPECT_TRUE(shown);
+    EXPECT_EQ(std::count(ads.Calls().begin(), ads.Calls().end(), "rewarded.Show(test/rewarded)"), 1);
     EXPECT_TRUE(Globals::IsAdForDrawReward);
     Globals::IsAdForDrawReward = false;
     Api("room1", "processDrawReward", R"({"success":0,"data":{}})");
