@@ -2,6 +2,7 @@
 
 #include "game/foundation/Constants.h"
 #include "game/scenes/BannedDeviceScene.h"
+#include "game/scenes/GamePlaySoloScene.h"
 #include "game/scenes/InitScene.h"
 #include "game/scenes/LoginScene.h"
 #include "game/scenes/MainMenuScene.h"
@@ -18,6 +19,7 @@ void RegisterGameScenes()
     engine::SceneManager::Register(Name::Login, BuildLoginScene);
     engine::SceneManager::Register(Name::MainMenu, BuildMainMenuScene);
     engine::SceneManager::Register(Name::BannedDevice, BuildBannedDeviceScene);
+    engine::SceneManager::Register(Name::GamePlaySolo, BuildGamePlaySolo);
     engine::SceneManager::Register(Name::VipPass, BuildVipPassScene);
 }
 
