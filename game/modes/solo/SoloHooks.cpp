@@ -1,6 +1,14 @@
 #include "game/modes/solo/SoloHooks.h"
 
+#include "game/account/AdsManager.h"
+#include "game/account/GameState.h"
+#include "game/account/LocalNotificationsManager.h"
+#include "game/foundation/AnimatedText.h"
+#include "game/foundation/UtilsAdPacing.h"
 #include "game/foundation/UtilsLog.h"
+#include "game/menus/VipUsers.h"
+
+#include "engine/ui/Text.h"
 
 #include <string>
 
@@ -29,24 +37,23 @@ bool SoloHooks::GameStateEventPending()
 {
     if (IsGameStateEventPending)
         return IsGameStateEventPending();
-    LogUnset("IsGameStateEventPending");
-    return false;
+    GameState* state = GameState::Instance();
+    return state && state->IsGameStateEventPending();
 }
 
 float SoloHooks::BannerAdAnchorY()
 {
     if (GetBannerAdAnchorY)
         return GetBannerAdAnchorY();
-    LogUnset("GetBannerAdAnchorY");
-    return 0;
+    return Utils::GetBannerAdAnchorY();
 }
 
 void SoloHooks::BannerAd()
 {
     if (ShowBannerAd)
         ShowBannerAd();
-    else
-        LogUnset("ShowBannerAd");
+    else if (AdsManager* ads = AdsManager::Instance())
+        ads->ShowBannerAd();
 }
 
 void SoloHooks::ClearVipCache()
@@ -54,7 +61,7 @@ void SoloHooks::ClearVipCache()
     if (ClearVipUsersCache)
         ClearVipUsersCache();
     else
-        LogUnset("ClearVipUsersCache");
+        VipUsers::ClearCache();
 }
 
 void SoloHooks::CloseFriendsListIfOpen()
@@ -69,24 +76,24 @@ void SoloHooks::AnimateNameText(const engine::Ref<engine::Text>& name)
 {
     if (AnimateName)
         AnimateName(name);
-    else
-        LogUnset("AnimateName");
+    else if (name)
+        if (auto* animated = name->gameObject().GetComponent<AnimatedText>())
+            animated->Animate();
 }
 
 void SoloHooks::AskNotificationPerm(bool force)
 {
     if (AskNotificationPermission)
         AskNotificationPermission(force);
-    else
-        LogUnset("AskNotificationPermission");
+    else if (LocalNotificationsManager* notifications = LocalNotificationsManager::Instance())
+        notifications->AskPerm(force);
 }
 
 bool SoloHooks::AdToBeShownInSoloRoom()
 {
     if (IsAdToBeShownInSoloRoom)
         return IsAdToBeShownInSoloRoom();
-    LogUnset("IsAdToBeShownInSoloRoom");
-    return false;
+    return Utils::IsAdToBeShownInSoloRoomSafe();
 }
 
 void SoloHooks::JoinWithCodePopup(engine::GameObject& parent)

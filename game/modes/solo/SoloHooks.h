@@ -14,27 +14,27 @@ class Text;
 
 namespace quillora {
 
-// Where the solo scene reaches components that other parts of the game own and that this build does not carry
-// yet. The app points each hook at its component's Instance once that component exists; an empty hook is logged
-// as an error and answers as stated, so the solo scene runs on its own.
+// Where the solo scene reaches components that other parts of the game own. An empty hook calls that component
+// (through its Instance when one exists; none answers as stated); a set hook replaces it, which tests use to watch
+// the call. The friends list and the join-by-code popup have no component here: an empty hook for them is logged.
 struct SoloHooks {
     // GameState::IsGameStateEventPending: true when the game state asks for maintenance or an update, in which case
-    // that component shows its popup itself. Empty: false.
+    // that component shows its popup itself. Without a GameState: false.
     static inline std::function<bool()> IsGameStateEventPending;
-    // Utils::GetBannerAdAnchorY: the anchor height (0..1 of the screen) above the banner ad. Empty: 0.
+    // Utils::GetBannerAdAnchorY: the anchor height (0..1 of the screen) above the banner ad.
     static inline std::function<float()> GetBannerAdAnchorY;
-    // AdsManager::ShowBannerAd. Empty: nothing.
+    // AdsManager::ShowBannerAd; nothing without an AdsManager.
     static inline std::function<void()> ShowBannerAd;
-    // VipUsers::ClearCache: other players' VIP passes are read afresh. Empty: nothing.
+    // VipUsers::ClearCache: other players' VIP passes are read afresh.
     static inline std::function<void()> ClearVipUsersCache;
     // FriendsList::Close when the friends list is open. Empty: nothing.
     static inline std::function<void()> CloseFriendsList;
 
-    // AnimatedText::Animate on the text of a VIP's name. Empty: the name stays plain.
+    // AnimatedText::Animate on the text of a VIP's name; a text without one stays plain.
     static inline std::function<void(const engine::Ref<engine::Text>& name)> AnimateName;
-    // LocalNotificationsManager::AskPerm(force). Empty: nothing.
+    // LocalNotificationsManager::AskPerm(force); nothing without one.
     static inline std::function<void(bool force)> AskNotificationPermission;
-    // Utils::IsAdToBeShownInSoloRoomSafe: whether the ad pacing allows an interstitial now. Empty: false.
+    // Utils::IsAdToBeShownInSoloRoomSafe: whether the ad pacing allows an interstitial now.
     static inline std::function<bool()> IsAdToBeShownInSoloRoom;
     // The join-by-code popup (JoinRoomWithCode) made under the given parent. Empty: nothing.
     static inline std::function<void(engine::GameObject& parent)> ShowJoinWithCodePopup;
