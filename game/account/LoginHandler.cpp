@@ -1,5 +1,6 @@
 #include "game/account/LoginHandler.h"
 
+#include "game/account/AdsManager.h"
 #include "game/account/CommonCloudApis.h"
 #include "game/account/FirebaseLogin.h"
 #include "game/foundation/CloudApiReply.h"
@@ -72,7 +73,8 @@ void LoginHandler::ShowSpinner(bool shown)
 void LoginHandler::Start()
 {
     Utils::LogProd("Start of LoginHandler");
-    // The banner ad is hidden here through AdsManager once the ads exist in the game.
+    if (AdsManager* ads = AdsManager::Instance())
+        ads->HideBannerAd();
     avatarsToShow = {10, 11, 12, 13, 16, 17, 18, 19};
     Utils::SendAnalyticsEvent("LoginSceneLoaded");
 

@@ -3,6 +3,7 @@
 #include "game/account/AgeGate.h"
 #include "game/account/ContentRating.h"
 #include "game/foundation/UtilsAdPacing.h"
+#include "game/scenes/LoginScene.h"
 
 #include "engine/json/JsonView.h"
 
@@ -418,6 +419,19 @@ TEST_F(AgeGateTest, TheChoiceIsStoredAndSentAndThePopupClosesWhateverTheServerAn
         EXPECT_FALSE(Shown("PopupAgeGate"));
         EXPECT_FALSE(Shown("LoadingSpinner"));
     }
+}
+
+// The sign-in screen has no room for the banner: it is hidden as the screen starts.
+TEST_F(AdsTest, TheLoginScreenHidesTheBanner)
+{
+    AdsMetadata::IsBannerAdsEnabled = true;
+    StartAds();
+    Manager().ShowBannerAd();
+    const int hiddenBefore = CountCalls("banner.Hide");
+    engine::SceneManager::Register(Constants::SceneName::Login, scenes::BuildLoginScene);
+    app->LoadScene(Constants::SceneName::Login);
+    app->RunFrames(2);
+    EXPECT_GT(CountCalls("banner.Hide"), hiddenBefore);
 }
 
 } // namespace
