@@ -10,6 +10,7 @@
 #include "game/modes/solo/SoloDrawingReward.h"
 #include "game/modes/solo/SoloGuessingPhaseHandler.h"
 #include "game/modes/solo/SoloJoinOptions.h"
+#include "game/scenes/MainMenuScene.h"
 #include "game/modes/solo/SoloMatchMaking.h"
 #include "game/modes/solo/SoloOnlinePlayers.h"
 #include "game/modes/solo/SoloSelectWord.h"
@@ -199,6 +200,7 @@ GameObject& BuildContainerRoomJoinOptions(GameObject& parent)
 {
     GameObject& container = Container(parent, "ContainerRoomJoinOptions", "1 vs 1");
     auto& lobby = container.AddComponent<SoloJoinOptions>();
+    lobby.PopupJoinWithCode = BuildJoinWithCodePopup;
     Ref<SoloJoinOptions> target(lobby);
     lobby.PrefabActiveRoom = BuildActiveRoomCard;
     lobby.GoPrefabPopupSoloRules = BuildSoloRulesPopup;

@@ -275,6 +275,8 @@ void BuildModeTiles(engine::GameObject& canvas)
 
 } // namespace
 
+engine::GameObject& BuildJoinWithCodePopup(engine::GameObject& parent) { return BuildJoinWithCode(parent); }
+
 void BuildMainMenuScene(engine::Scene& scene)
 {
     engine::GameObject& canvas = BuildSceneCanvas(scene);

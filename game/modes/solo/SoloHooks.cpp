@@ -30,7 +30,6 @@ void SoloHooks::Reset()
     AnimateName = nullptr;
     AskNotificationPermission = nullptr;
     IsAdToBeShownInSoloRoom = nullptr;
-    ShowJoinWithCodePopup = nullptr;
 }
 
 bool SoloHooks::GameStateEventPending()
@@ -94,14 +93,6 @@ bool SoloHooks::AdToBeShownInSoloRoom()
     if (IsAdToBeShownInSoloRoom)
         return IsAdToBeShownInSoloRoom();
     return Utils::IsAdToBeShownInSoloRoomSafe();
-}
-
-void SoloHooks::JoinWithCodePopup(engine::GameObject& parent)
-{
-    if (ShowJoinWithCodePopup)
-        ShowJoinWithCodePopup(parent);
-    else
-        LogUnset("ShowJoinWithCodePopup");
 }
 
 } // namespace quillora

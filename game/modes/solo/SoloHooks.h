@@ -16,7 +16,7 @@ namespace quillora {
 
 // Where the solo scene reaches components that other parts of the game own. An empty hook calls that component
 // (through its Instance when one exists; none answers as stated); a set hook replaces it, which tests use to watch
-// the call. The friends list and the join-by-code popup have no component here: an empty hook for them is logged.
+// the call. The friends list has no component yet: an empty hook for it is logged.
 struct SoloHooks {
     // GameState::IsGameStateEventPending: true when the game state asks for maintenance or an update, in which case
     // that component shows its popup itself. Without a GameState: false.
@@ -36,8 +36,6 @@ struct SoloHooks {
     static inline std::function<void(bool force)> AskNotificationPermission;
     // Utils::IsAdToBeShownInSoloRoomSafe: whether the ad pacing allows an interstitial now.
     static inline std::function<bool()> IsAdToBeShownInSoloRoom;
-    // The join-by-code popup (JoinRoomWithCode) made under the given parent. Empty: nothing.
-    static inline std::function<void(engine::GameObject& parent)> ShowJoinWithCodePopup;
 
     // Every hook back to empty (tests).
     static void Reset();
@@ -51,7 +49,6 @@ struct SoloHooks {
     static void AnimateNameText(const engine::Ref<engine::Text>& name);
     static void AskNotificationPerm(bool force);
     static bool AdToBeShownInSoloRoom();
-    static void JoinWithCodePopup(engine::GameObject& parent);
 };
 
 } // namespace quillora

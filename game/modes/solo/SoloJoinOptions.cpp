@@ -265,8 +265,12 @@ void SoloJoinOptions::ShowPopupSoloRules()
 
 void SoloJoinOptions::ShowPopupJoinWithCode()
 {
-    if (engine::GameObject* canvas = engine::GameObject::Find("Canvas"))
-        SoloHooks::JoinWithCodePopup(*canvas);
+    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+    if (!PopupJoinWithCode || !canvas) {
+        Utils::LogError("SoloJoinOptions: this scene cannot show the join-with-code popup");
+        return;
+    }
+    engine::Instantiate(PopupJoinWithCode, *canvas);
 }
 
 void SoloJoinOptions::ShowOnlinePlayersHelp()

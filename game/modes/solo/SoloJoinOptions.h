@@ -36,6 +36,7 @@ public:
     engine::Ref<engine::GameObject> ActiveRoomScrollView;
     engine::Template PrefabActiveRoom;
     engine::Template GoPrefabPopupSoloRules;
+    engine::Template PopupJoinWithCode;  // the menu's join-with-code popup
     engine::Ref<engine::GameObject> GoPopupStreakIntro;
     engine::Ref<engine::GameObject> GoPopupStreakDetails;
 

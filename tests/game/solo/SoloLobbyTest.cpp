@@ -192,5 +192,17 @@ TEST_F(SoloLobbyTest, RecentPlayersOnlyWhenAllowedAndNeverThePlayer)
     }
 }
 
+// The lobby offers the menu's join-with-code popup over its canvas.
+TEST_F(SoloLobbyTest, JoinWithCodeOpensTheCodePopup)
+{
+    OpenLobby();
+    EXPECT_EQ(engine::GameObject::Find("PopupJoinWithCode"), nullptr);
+    app->Click("BtnJoinWithCode");
+    app->RunFrames(1);
+    engine::GameObject* popup = engine::GameObject::Find("PopupJoinWithCode");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->ActiveInHierarchy());
+}
+
 } // namespace
 } // namespace solotest
