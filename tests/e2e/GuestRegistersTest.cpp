@@ -42,9 +42,7 @@ protected:
         quillora::Utils::ResetCachedDeviceIdentifier();
         harness = std::make_unique<testsupport::BackendApp>();
         engine::SceneManager::Register("E2eLogin", [this](engine::Scene& scene) {
-            auto& account = scene.CreateRoot("Account");
-            account.AddComponent<quillora::FirebaseLogin>();
-            account.AddComponent<quillora::UserDetails>();
+            testsupport::BackendApp::AddAccount(scene);
             caller = &scene.CreateRoot("Caller").AddComponent<Caller>();
         });
         harness->App().LoadScene("E2eLogin");

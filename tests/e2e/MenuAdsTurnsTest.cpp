@@ -52,9 +52,7 @@ protected:
         harness = std::make_unique<testsupport::BackendApp>();
         engine::SceneManager::Register("E2eBoot", [this](engine::Scene& scene) {
             quillora::scenes::BuildAppShellRoot(scene);
-            auto& account = scene.CreateRoot("Account");
-            account.AddComponent<quillora::FirebaseLogin>();
-            account.AddComponent<quillora::UserDetails>();
+            auto& account = testsupport::BackendApp::AddAccount(scene);
             account.AddComponent<quillora::CommonCloudApis>();
             caller = &account.AddComponent<Caller>();
         });

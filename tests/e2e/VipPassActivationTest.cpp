@@ -47,9 +47,7 @@ protected:
         harness = std::make_unique<testsupport::BackendApp>();
         engine::SceneManager::Register("E2eBoot", [this](engine::Scene& scene) {
             quillora::scenes::BuildAppShellRoot(scene);
-            auto& account = scene.CreateRoot("Account");
-            account.AddComponent<quillora::FirebaseLogin>();
-            account.AddComponent<quillora::UserDetails>();
+            auto& account = testsupport::BackendApp::AddAccount(scene);
             account.AddComponent<quillora::CommonCloudApis>();
             // The sign-in component keeps this object across scene loads.
             caller = &account.AddComponent<Caller>();

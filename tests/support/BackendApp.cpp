@@ -4,6 +4,10 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Component.h"
 #include "engine/core/FrameHooks.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "game/account/FirebaseLogin.h"
+#include "game/account/UserDetails.h"
 #include "engine/json/JsonView.h"
 #include "game/foundation/Config.h"
 #include "game/foundation/Constants.h"
@@ -91,6 +95,14 @@ bool BackendApp::AwaitUserRecord()
 {
     quillora::Config::SetIsRegisteredUser(true);
     return RunUntil([] { return quillora::Globals::IsUserInfoAvailable; }, 10, "the user record");
+}
+
+engine::GameObject& BackendApp::AddAccount(engine::Scene& scene)
+{
+    engine::GameObject& account = scene.CreateRoot("Account");
+    account.AddComponent<quillora::FirebaseLogin>();
+    account.AddComponent<quillora::UserDetails>();
+    return account;
 }
 
 } // namespace testsupport

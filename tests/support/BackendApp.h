@@ -14,6 +14,8 @@
 
 namespace engine {
 class Component;
+class GameObject;
+class Scene;
 }
 
 namespace testsupport {
@@ -48,6 +50,8 @@ public:
                               const std::string& avatarUrl = "10");
     // The player counts as registered, and its user record reaches Globals::MyUser.
     bool AwaitUserRecord();
+    // The root "Account" of a road's scene: the sign-in component and the user record's listener.
+    static engine::GameObject& AddAccount(engine::Scene& scene);
 
 private:
     TempFolder folder_{"quillora-backend"};
