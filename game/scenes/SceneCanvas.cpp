@@ -1,5 +1,6 @@
 #include "game/scenes/SceneCanvas.h"
 
+#include "game/foundation/CustomCanvasScaler.h"
 #include "game/foundation/SceneHandler.h"
 #include "game/scenes/SceneShellTemplate.h"
 #include "game/scenes/UpdateAvailableTemplate.h"
@@ -14,6 +15,7 @@ engine::GameObject& BuildSceneCanvas(engine::Scene& scene)
     engine::GameObject& canvas = scene.CreateRoot("Canvas");
     canvas.AddComponent<engine::Canvas>();
     canvas.AddComponent<engine::CanvasScaler>();
+    canvas.AddComponent<CustomCanvasScaler>();
     canvas.transform().SetStretch();
     return canvas;
 }

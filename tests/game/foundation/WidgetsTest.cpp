@@ -1,22 +1,34 @@
 #include "tests/game/account/AdsFixture.h"
 
+#include "engine/audio/AudioRecorder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Screen.h"
 #include "engine/io/Prefs.h"
+#include "engine/json/NumberText.h"
 #include "engine/gfx/TextLayout.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/drawing/EmojisMapping.h"
 #include "game/foundation/AnimatedText.h"
 #include "game/foundation/AutoRotate.h"
+#include "game/foundation/CustomCanvasScaler.h"
 #include "game/foundation/FlyingEmoji.h"
 #include "game/foundation/FlyingReward.h"
 #include "game/foundation/FlyingToastMessage.h"
 #include "game/foundation/LoadingText.h"
+#include "game/foundation/ShareInviteCode.h"
 #include "game/foundation/SoundManager.h"
+#include "game/foundation/TestCanvasScaling.h"
 #include "game/foundation/ToggleButton.h"
 #include "game/foundation/TurnStatus.h"
+#include "game/foundation/TurnUsed.h"
+#include "game/foundation/UiAnimator.h"
 #include "game/foundation/WatchRewardedAdButton.h"
+#include "game/foundation/Wobble.h"
+#include "services/device/LocalDevice.h"
 #include "game/scenes/Widgets.h"
 
 using namespace quillora;
@@ -277,6 +289,206 @@ TEST_F(WidgetsTest, TheLoadingLabelCountsItsDotsAndTheSpinnerTurns)
     auto& spinner = Root("Spinner").AddComponent<AutoRotate>();
     app->Advance(1.5);
     EXPECT_NEAR(spinner.gameObject().transform().eulerZ, 15, 0.3f) << "10 degrees a second";
+}
+
+TEST_F(WidgetsTest, TheStaggeredEntranceBringsInOnlyTheActiveItemsOneByOne)
+{
+    const struct {
+        const char* what;
+        UiAnimator::AnimationTypes type;
+        bool fromParent;  // else the items are listed one by one
+    } cases[] = {{"zoom, a parent's children", UiAnimator::Zoom, true},
+                 {"right to left, listed items", UiAnimator::RightToLeft, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& list = Root(std::string("List") + c.what);
+        std::vector<engine::GameObject*> items;
+        for (int i = 0; i < 5; ++i) {
+            items.push_back(&scenes::Widgets::Panel(list, "Item" + std::to_string(i), {0.5f, 0.5f}, {0, 40.0f * i},
+                                                    {100, 30}));
+            items.back()->transform().SetLocalPosition({0, 40.0f * i, 0});
+        }
+        items[1]->SetActive(false);
+        items[3]->SetActive(false);
+        auto& holder = Root(std::string("Animator") + c.what);
+        holder.SetActive(false);
+        auto& animator = holder.AddComponent<UiAnimator>();
+        animator.AnimationType = c.type;
+        if (c.fromParent)
+            animator.TransformParent = list;
+        else
+            for (engine::GameObject* item : items)
+                animator.TransformObjects.emplace_back(item);
+        // Whether an item stands where it belongs, rather than hidden or off to the right.
+        auto inPlace = [&](int i) {
+            const auto& t = items[static_cast<size_t>(i)]->transform();
+            return c.type == UiAnimator::Zoom ? t.localScale.x == 1 : t.localPosition().x == 0;
+        };
+        engine::AudioRecorder::Clear();
+        holder.SetActive(true);
+        EXPECT_FLOAT_EQ(SoundManager::Instance()->MusicVolume(), 0.1f) << "the music is lowered";
+        for (int i : {0, 2, 4})
+            EXPECT_FALSE(inPlace(i)) << i;
+        for (int i : {1, 3})
+            EXPECT_TRUE(inPlace(i)) << "an inactive item is left alone: " << i;
+        if (c.type == UiAnimator::RightToLeft) {
+            EXPECT_EQ(items[2]->transform().localPosition().y, 80) << "only x moves";
+        }
+
+        app->Advance(1.6);
+        EXPECT_TRUE(inPlace(0));
+        EXPECT_FALSE(inPlace(2));
+        app->Advance(1);
+        EXPECT_TRUE(inPlace(2));
+        EXPECT_FALSE(inPlace(4));
+        holder.SetActive(false);  // hidden before the last item came in
+        EXPECT_FLOAT_EQ(SoundManager::Instance()->MusicVolume(), 0.5f) << "and the music is back";
+        app->Advance(2);
+        EXPECT_FALSE(inPlace(4)) << "the entrance stopped when hidden";
+
+        std::vector<double> pops;
+        for (const auto& event : engine::AudioRecorder::Events())
+            if (event.clip == "SfxPop")
+                pops.push_back(event.time);
+        ASSERT_EQ(pops.size(), 2u);
+        EXPECT_NEAR(pops[1] - pops[0], 1.5, 0.02);
+
+        holder.SetActive(true);
+        app->Advance(3.5);
+        for (int i : {0, 2, 4})
+            EXPECT_TRUE(inPlace(i)) << "shown again, all three come in: " << i;
+    }
+}
+
+TEST_F(WidgetsTest, ThePulseGrowsWidthThenHeightAndStopsWhenHidden)
+{
+    const struct {
+        bool x, y;
+        engine::Vec2 at0_8;  // ScaleTo reached by the first half
+        engine::Vec2 at2_4;  // one cycle and a half in when both run
+    } cases[] = {{true, true, {1.05f, 1}, {1, 1.05f}},
+                 {true, false, {1.05f, 1}, {1.05f, 1}},
+                 {false, true, {1, 1.05f}, {1, 1.05f}},
+                 {false, false, {1, 1}, {1, 1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x << ", y " << c.y);
+        auto& button = Root("Pulse");
+        button.SetActive(false);
+        auto& wobble = button.AddComponent<Wobble>();
+        wobble.XAxis = c.x;
+        wobble.YAxis = c.y;
+        button.SetActive(true);
+        auto scale = [&] { return engine::Vec2{button.transform().localScale.x, button.transform().localScale.y}; };
+        app->Advance(0.8 + testsupport::TestApp::kFrame);
+        EXPECT_NEAR(scale().x, c.at0_8.x, 0.01f);
+        EXPECT_NEAR(scale().y, c.at0_8.y, 0.01f);
+        app->Advance(1.6);
+        EXPECT_NEAR(scale().x, c.at2_4.x, 0.01f);
+        EXPECT_NEAR(scale().y, c.at2_4.y, 0.01f);
+        button.SetActive(false);
+        const engine::Vec2 left = scale();
+        app->Advance(1);
+        EXPECT_EQ(scale().x, left.x) << "no pulse while hidden";
+        EXPECT_EQ(scale().y, left.y);
+        engine::Destroy(button);
+        app->RunFrames(1);
+    }
+}
+
+TEST_F(WidgetsTest, ATabletCanvasMatchesTheScreenHeightAndTheDeveloperButtonLogsItsSizes)
+{
+    for (bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet" : "phone");
+        Globals::IsCanvasToBeScaledForTablet = tablet;
+        auto& canvas = Root(tablet ? "TabletCanvas" : "PhoneCanvas");
+        canvas.SetActive(false);
+        canvas.AddComponent<engine::CanvasScaler>();
+        canvas.AddComponent<CustomCanvasScaler>();
+        canvas.SetActive(true);
+        EXPECT_EQ(engine::Screen::MatchWidthOrHeight(), tablet ? 1 : 0);
+        EXPECT_EQ(LogHas("Scaling canvas for tablet mode"), tablet);
+    }
+
+    auto& canvas = Root("MainCanvas");
+    canvas.transform().localScale = {0.5f, 0.75f, 1};
+    auto& check = Root("BtnTestCanvasScaling").AddComponent<TestCanvasScaling>();
+    check.MainCanvas = canvas;
+    check.OnClick();
+    const auto& size = canvas.transform().rect();
+    EXPECT_TRUE(LogHas("Screen size: " + std::to_string(engine::Screen::Width()) + ", " +
+                       std::to_string(engine::Screen::Height())));
+    EXPECT_TRUE(LogHas("Canvas size: " + engine::number_text::Shortest(size.width) + ", " +
+                       engine::number_text::Shortest(size.height)));
+    EXPECT_TRUE(LogHas("Canvas local scale: 0.5, 0.75"));
+}
+
+TEST_F(WidgetsTest, TheTurnUsedNoticeRisesAndShowsTheCountAfter)
+{
+    auto& notice = Root("TurnUsed");
+    notice.SetActive(false);
+    auto& used = notice.AddComponent<TurnUsed>();
+    used.TextTurnCount = AddLabel(notice, "TextTurnCount", "");
+    used.TurnUsedAnimation = scenes::Widgets::Panel(notice, "TurnUsedAnimation", {0.5f, 0.5f}, {0, 0}, {50, 50});
+    engine::RectTransform& marker = used.TurnUsedAnimation->transform();
+
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        Globals::MyUser.Turns = {4, 0, false};
+        notice.SetActive(true);
+        EXPECT_EQ(used.TextTurnCount->text(), "4");
+        EXPECT_TRUE(used.TurnUsedAnimation->activeSelf());
+        EXPECT_EQ(marker.localPosition().y, 50);
+        EXPECT_EQ(marker.localScale.x, 0);
+        Globals::MyUser.Turns.Count = 3;  // the server's reply lands during the rise
+        app->Advance(1.1);
+        EXPECT_NEAR(marker.localScale.x, 1.2f, 1e-4f);
+        EXPECT_EQ(used.TextTurnCount->text(), "4");
+        app->Advance(1);
+        EXPECT_FALSE(used.TurnUsedAnimation->activeSelf());
+        EXPECT_EQ(marker.localPosition().y, 300);
+        EXPECT_EQ(used.TextTurnCount->text(), "3");
+        notice.SetActive(false);
+    }
+
+    Globals::MyUser.Turns = {0, 0, true};
+    notice.SetActive(true);
+    EXPECT_FALSE(notice.activeSelf()) << "unlimited turns: no notice";
+}
+
+TEST_F(WidgetsTest, TheShareBoxCopiesAndSharesThePartyRoomsCode)
+{
+    auto device = std::make_shared<services::device::LocalDevice>();
+    services::Services::SetDevice(device);
+    Globals::PartyRoomDetails.RoomCode = "K7Q2PA";
+    Globals::PartyRoomDetails.RoomUrl = "https://quillora.example.com/r/K7Q2PA";
+    const struct {
+        int mode;
+        const char* code;
+        const char* url;
+    } cases[] = {{Constants::GameMode::Party, "K7Q2PA", "https://quillora.example.com/r/K7Q2PA"},
+                 {Constants::GameMode::Solo, "", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Globals::CurrentGameMode = c.mode;
+        auto& box = Root("ShareBox" + std::to_string(c.mode));
+        box.SetActive(false);
+        auto& share = box.AddComponent<ShareInviteCode>();
+        share.InputRoomCode = scenes::Widgets::Panel(box, "InputRoomCode", {0.5f, 0.5f}, {0, 0}, {300, 80})
+                                  .AddComponent<engine::InputField>();
+        box.SetActive(true);
+        EXPECT_EQ(share.InputRoomCode->text(), c.code);
+
+        share.CopyRoomCode();
+        EXPECT_EQ(device->ClipboardText(), c.code);
+        EXPECT_EQ(ToastShown(), "Room code copied to clipboard");
+        share.ShareRoomLink();
+        ASSERT_FALSE(device->Shares().empty());
+        EXPECT_EQ(device->Shares().back().title, Constants::AppName);
+        EXPECT_EQ(device->Shares().back().text, std::string("Hey! Come join my game in Quillora. Tap on ") + c.url +
+                                                    " or enter my Code: " + c.code);
+        EXPECT_TRUE(LogHas(std::string("Deep link url: ") + c.url));
+        app->Advance(5);  // the toast goes
+    }
 }
 
 } // namespace
