@@ -4,6 +4,7 @@
 #include "backend/server/HttpServer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
 #include "engine/io/Files.h"
 #include "engine/json/JsonView.h"
 #include "game/foundation/Config.h"
@@ -151,6 +152,29 @@ TEST_F(StartupRoadTest, MaintenanceLiftedWhileCheckNowWaitsLetsThePlayerIn)
     EXPECT_EQ(ActiveScene(), Scene::Init);
     App().Click("BtnPrimary");
     ASSERT_TRUE(RunUntilScene(Scene::Login));
+}
+
+TEST_F(StartupRoadTest, OnATabletEveryScreenAfterTheStartFollowsTheScreenHeight)
+{
+    harness.reset();
+    testsupport::BackendApp::Options options;
+    options.app.screenWidth = 1536;
+    options.app.screenHeight = 2048;
+    harness = std::make_unique<testsupport::BackendApp>(options);
+    App().LoadScene(Scene::Init);
+    ASSERT_TRUE(RunUntilScene(Scene::Login));
+    EXPECT_TRUE(Globals::IsCanvasToBeScaledForTablet);
+    EXPECT_EQ(engine::Screen::MatchWidthOrHeight(), 1);
+    EXPECT_FLOAT_EQ(engine::Screen::CanvasScale(), 2048.0f / 1920.0f);
+    ASSERT_TRUE(RunUntilShown("BtnSignInAsGuest"));
+    App().Advance(2);
+    App().Click("BtnSignInAsGuest");
+    ASSERT_TRUE(RunUntilShown("ContainerGuest"));
+    App().Advance(1.5);
+    App().Click("BtnRegisterGuest");
+    ASSERT_TRUE(RunUntilScene(Scene::MainMenu));
+    EXPECT_EQ(engine::Screen::MatchWidthOrHeight(), 1);
+    EXPECT_NE(ClientLogFiles().find("Scaling canvas for tablet mode"), std::string::npos);
 }
 
 } // namespace
