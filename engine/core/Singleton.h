@@ -2,21 +2,33 @@
 
 #include "engine/core/Component.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace engine {
 
 enum class SingletonPolicy { LastWins, FirstWins };
 
 // Base of a component class with a static Instance: set when a component of the class wakes (the most recently
-// woken one, or the first while unset), cleared at its teardown only when it still points at it. Null when none
-// lives, so callers check it where the behaviour says "when it exists".
+// woken one, or the first while unset). When the one it points at is torn down, it passes to another woken one
+// that still lives (the most recently woken, or the earliest), so a scene's own copy of a component that is also
+// kept across loads hands back to the kept one when its scene goes. Null when none lives, so callers check it
+// where the behaviour says "when it exists".
 template<class T, SingletonPolicy P = SingletonPolicy::LastWins>
 class Singleton : public Component {
 public:
     static T* Instance() { return instance_; }
 
 private:
+    struct Woken {
+        const void* base;  // compared by address, safe while the derived part is gone
+        T* object;
+    };
+
     void EngineAwake() final
     {
+        if (std::none_of(woken_.begin(), woken_.end(), [this](const Woken& w) { return w.base == this; }))
+            woken_.push_back({this, static_cast<T*>(this)});
         if (P == SingletonPolicy::LastWins || !instance_) {
             instance_ = static_cast<T*>(this);
             holder_ = this;
@@ -25,13 +37,21 @@ private:
     void EngineDestroy() final { Clear(); }
     void Clear()
     {
-        if (holder_ == this) {
+        std::erase_if(woken_, [this](const Woken& w) { return w.base == this; });
+        if (holder_ != this)
+            return;
+        if (woken_.empty()) {
             instance_ = nullptr;
             holder_ = nullptr;
+            return;
         }
+        const Woken& next = P == SingletonPolicy::LastWins ? woken_.back() : woken_.front();
+        instance_ = next.object;
+        holder_ = next.base;
     }
     static inline T* instance_ = nullptr;
-    static inline const void* holder_ = nullptr;  // compared by address, safe while the derived part is gone
+    static inline const void* holder_ = nullptr;
+    static inline std::vector<Woken> woken_;  // in the order they woke
 
 protected:
     ~Singleton() override { Clear(); }

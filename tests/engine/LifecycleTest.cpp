@@ -260,6 +260,39 @@ TEST_F(LifecycleTest, SingletonHoldsMostRecentlyWokenAndClearsOnlyForItself)
     EXPECT_EQ(Solo::Instance(), nullptr);
 }
 
+class Kept : public Singleton<Kept> {};
+class Gate : public Singleton<Gate, SingletonPolicy::FirstWins> {};
+
+// A scene's own copy of a component that another object keeps: when the copy goes, the kept one answers again.
+TEST_F(LifecycleTest, SingletonPassesToALivingOneWhenItsHolderGoes)
+{
+    Kept* kept = nullptr;
+    Gate* gate = nullptr;
+    LoadWith([&](Scene& s) {
+        kept = &s.CreateRoot("Kept").AddComponent<Kept>();
+        gate = &GameObject::Find("Kept")->AddComponent<Gate>();
+    });
+    auto& a = GameObject::Find("Kept")->AddComponent<Kept>();
+    auto& b = GameObject::Find("Kept")->AddComponent<Kept>();
+    auto& lateGate = GameObject::Find("Kept")->AddComponent<Gate>();
+    EXPECT_EQ(Kept::Instance(), &b);
+    EXPECT_EQ(Gate::Instance(), gate);
+    Destroy(b);
+    Frames(1);
+    EXPECT_EQ(Kept::Instance(), &a) << "the most recently woken of those left";
+    Destroy(a);
+    Frames(1);
+    EXPECT_EQ(Kept::Instance(), kept);
+    Destroy(*gate);
+    Frames(1);
+    EXPECT_EQ(Gate::Instance(), &lateGate) << "the earliest of those left";
+    Destroy(*kept);
+    Destroy(lateGate);
+    Frames(1);
+    EXPECT_EQ(Kept::Instance(), nullptr);
+    EXPECT_EQ(Gate::Instance(), nullptr);
+}
+
 TEST_F(LifecycleTest, FindSeesActiveObjectsOnlyButTransformFindReachesInactive)
 {
     LoadWith([&](Scene& s) {

@@ -1,5 +1,7 @@
 #include "tests/game/account/AdsFixture.h"
 
+#include "engine/ui/Image.h"
+#include "engine/gfx/SpriteLibrary.h"
 #include "engine/ui/InputField.h"
 #include "game/menus/JoinRoomWithCode.h"
 #include "game/menus/MainMenuHandler.h"
@@ -24,6 +26,14 @@ protected:
               Constants::SceneName::Profile, Constants::SceneName::BannedDevice, Constants::SceneName::FourPlayerMenu,
               Constants::SceneName::ArtBook, Constants::SceneName::VipPass})
             engine::SceneManager::Register(name, [](engine::Scene& scene) { scene.CreateRoot("StandIn"); });
+        // Like the solo scene, a scene with its own copy of the cloud calls that the account root keeps.
+        engine::SceneManager::Register(Constants::SceneName::GamePlaySolo, [](engine::Scene& scene) {
+            scene.CreateRoot("StandIn").AddComponent<CommonCloudApis>();
+        });
+        // The cloud calls that the app keeps across loads.
+        engine::GameObject& kept = engine::SceneManager::GetActiveScene().CreateRoot("KeptAccount");
+        kept.AddComponent<CommonCloudApis>();
+        engine::DontDestroyOnLoad(kept);
         Config::SetAdContentRating("G");
         Config::SetSignInMode(Constants::SignInModes::Guest);
         Config::SetNumTotalSessions(3);
@@ -250,9 +260,12 @@ TEST_F(MainMenuTest, TheProfileStripFollowsTheRecordAndTheModeTilesLoadTheirScen
 {
     Globals::MyUser.DisplayName = "Annabelle Leighton-Smith";
     Globals::MyUser.Coins = 120;
+    Globals::MyUser.AvatarUrl = "10";
+    engine::SpriteLibrary::Shared().Register("Avatars/10", engine::Sprite{});
     OpenMenu();
     EXPECT_EQ(app->TextOf("TextDisplayName"), "Annabelle");
     EXPECT_EQ(app->TextOf("TextCoinsCount"), "120");
+    EXPECT_TRUE(Menu().ImageAvatar->sprite);
     Globals::MyUser.Coins = 80;
     Globals::UserDetailsUpdatedEvent.Raise();
     EXPECT_EQ(app->TextOf("TextCoinsCount"), "80");
@@ -272,6 +285,8 @@ TEST_F(MainMenuTest, TheProfileStripFollowsTheRecordAndTheModeTilesLoadTheirScen
         app->RunFrames(2);
         EXPECT_EQ(Scene(), t.scene);
     }
+    OpenMenu();
+    EXPECT_TRUE(Menu().ImageAvatar->sprite) << "the avatar after coming back from a scene with its own cloud calls";
 }
 
 } // namespace
