@@ -43,6 +43,8 @@ void PlayClick()
         sound->PlayClickSound();
 }
 
+engine::GameObject* SceneCanvas() { return engine::GameObject::Find("Canvas"); }
+
 bool PromotionsEnabledInMetadata()
 {
     return Globals::Metadata && engine::JsonView(*Globals::Metadata)["featureControl"]["isPromotionsEnabled"].AsBool();
@@ -86,7 +88,7 @@ void MainMenuHandler::Start()
     Utils::SendAnalyticsEvent("MainMenuOpened", scene);
     if (Config::AdContentRating() == Constants::AdContentRating::NotSelected) {
         Utils::LogDev("Ad content age group not set. Showing popup");
-        AddUnderCanvas(PopupAgeGate, "age gate");
+        AddUnder(DynamicallyAddedObjects.get(), PopupAgeGate, "age gate");
     }
     if (Globals::IsUnreadMessageAvailable) {
         Utils::LogDev("Inbox notification available. Loading profile scene.");
@@ -112,7 +114,7 @@ std::string MainMenuHandler::SetupScreen()
             sound->SetNormalMusicVolume();
         }
     if (Globals::PendingFriendRequestUid && !Globals::PendingFriendRequestUid->empty())
-        AddUnderCanvas(PrefabAddFriend, "add-friend popup");
+        AddUnder(DynamicallyAddedObjects.get(), PrefabAddFriend, "add-friend popup");
 
     if (auto& code = Globals::RoomDetails.DeepLinkRoomCode; code && !code->empty()) {
         Utils::LogDev("4 player DeepLinkRoomCode not empty: " + *code);
@@ -254,19 +256,20 @@ void MainMenuHandler::ShowPartyScene()
     Utils::LoadScene(Constants::SceneName::GamePlayParty);
 }
 
-void MainMenuHandler::ShowSoloRulesPopuop() { AddUnderCanvas(PrefabPopupSoloRules, "solo rules"); }
-void MainMenuHandler::Show4PlayerRulesPopuop() { AddUnderCanvas(PrefabPopup4PlayRules, "4 player rules"); }
-void MainMenuHandler::ShowPartyRulesPopuop() { AddUnderCanvas(PrefabPopupPartyRules, "party rules"); }
-void MainMenuHandler::ShowJoinWithCodePopup() { AddUnderCanvas(PopupJoinWithCode, "join-with-code popup"); }
+// The rules and the join popup go under the scene object "Canvas"; the other popups made from templates under
+// DynamicallyAddedObjects.
+void MainMenuHandler::ShowSoloRulesPopuop() { AddUnder(SceneCanvas(), PrefabPopupSoloRules, "solo rules"); }
+void MainMenuHandler::Show4PlayerRulesPopuop() { AddUnder(SceneCanvas(), PrefabPopup4PlayRules, "4 player rules"); }
+void MainMenuHandler::ShowPartyRulesPopuop() { AddUnder(SceneCanvas(), PrefabPopupPartyRules, "party rules"); }
+void MainMenuHandler::ShowJoinWithCodePopup() { AddUnder(SceneCanvas(), PopupJoinWithCode, "join-with-code popup"); }
 
-void MainMenuHandler::AddUnderCanvas(const engine::Template& prefab, const char* what)
+void MainMenuHandler::AddUnder(engine::GameObject* parent, const engine::Template& prefab, const char* what)
 {
-    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
-    if (!prefab || !canvas) {
+    if (!prefab || !parent) {
         Utils::LogError(std::string("MainMenuHandler: this scene cannot show the ") + what);
         return;
     }
-    prefab(*canvas);
+    prefab(*parent);
 }
 
 void MainMenuHandler::ProfileClicked()

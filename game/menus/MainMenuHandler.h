@@ -86,7 +86,7 @@ public:
 private:
     // Returns the scene it asked for ("MainMenu" when none).
     std::string SetupScreen();
-    void AddUnderCanvas(const engine::Template& prefab, const char* what);
+    void AddUnder(engine::GameObject* parent, const engine::Template& prefab, const char* what);
 
     engine::Subscription recordUpdates_;
 };

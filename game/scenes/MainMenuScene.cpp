@@ -7,6 +7,7 @@
 #include "game/account/AgeGate.h"
 #include "game/account/TurnsManager.h"
 #include "game/foundation/AnimatedText.h"
+#include "game/foundation/Globals.h"
 #include "game/foundation/PopupBase.h"
 #include "game/foundation/SceneHandler.h"
 #include "game/foundation/ToggleButton.h"
@@ -136,9 +137,11 @@ engine::GameObject& BuildAgeGate(engine::GameObject& parent)
     return popup;
 }
 
-// Filled by the friends work: a plain notice until then.
+// Filled by the friends work: a plain notice until then. Like the popup to come it takes the pending invitation,
+// so the menu shows it once rather than at every visit.
 engine::GameObject& BuildAddFriend(engine::GameObject& parent)
 {
+    Globals::PendingFriendRequestUid.reset();
     engine::GameObject* panel = nullptr;
     engine::GameObject& popup = Popup(parent, "PrefabAddFriend", "Add friend", panel);
     BindTo(CloseButton(*panel), popup.AddComponent<RulesPopup>(), &RulesPopup::BtnCloseClicked);

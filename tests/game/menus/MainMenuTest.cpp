@@ -117,6 +117,45 @@ TEST_F(MainMenuTest, AGuestSeesTheLinkOfferOncePerRunEveryFifthStartUnlessTheInb
     }
 }
 
+TEST_F(MainMenuTest, TheOpeningShowsWhatIsDueWhereItBelongs)
+{
+    const auto shownUnder = [](const char* name, const char* parent) {
+        engine::GameObject* popup = engine::GameObject::Find(name);
+        return popup && popup->parent() && popup->parent()->name == parent;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> pend;
+        std::function<bool()> shown;
+        bool again;  // still shown at the next opening
+    } cases[] = {
+        {"a message left by the last scene", [] { Globals::PendingToastMessage = "Room closed"; },
+         [this] { return ToastShown() == "Room closed"; }, false},
+        {"the promotion",
+         [] {
+             Globals::Metadata =
+                 std::make_shared<engine::Json>(engine::Json{{"featureControl", {{"isPromotionsEnabled", true}}}});
+         },
+         [] { return Menu().PromotionsEnabled->activeSelf() && !Menu().PromotionsDisabled->activeSelf(); }, true},
+        {"no age group chosen", [] { Config::SetAdContentRating(Constants::AdContentRating::NotSelected); },
+         [&] { return shownUnder("PopupAgeGate", "DynamicallyAddedObjects"); }, true},
+        {"an opened invite link", [] { Globals::PendingFriendRequestUid = "uid-9"; },
+         [&] { return shownUnder("PrefabAddFriend", "DynamicallyAddedObjects"); }, false},
+        {"ad debugging on the record", [] { Globals::MyUser.IsAdDebuggingEnabled = true; },
+         [] { return Menu().AdMediationDebugging->activeSelf(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenMenu();
+        EXPECT_FALSE(c.shown()) << "before";
+        c.pend();
+        OpenMenu();
+        EXPECT_TRUE(c.shown());
+        OpenMenu();
+        EXPECT_EQ(c.shown(), c.again) << "at the next opening";
+    }
+}
+
 TEST_F(MainMenuTest, CodesJoinByTheirFirstCharacterOrAskTheServer)
 {
     const struct {
