@@ -1,6 +1,7 @@
 #include "game/scenes/MainMenuScene.h"
 
 #include "engine/core/Ref.h"
+#include "engine/gfx/SpriteLibrary.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -340,6 +341,15 @@ void BuildMainMenuScene(engine::Scene& scene)
                                             40, engine::Color::white);
     adButton.ImageCurrentReward = Widgets::AddImage(
         Widgets::Panel(footer, "ImageCurrentReward", {0, 0.5f}, {60, 0}, {80, 80}), engine::Color::white, false);
+    // The item pictures beside the offer, where the build ships them.
+    engine::SpriteLibrary& sprites = engine::SpriteLibrary::Shared();
+    for (const auto& [item, sprite] :
+         {std::pair{"coins", &WatchRewardedAdButton::SpriteCoin},
+          std::pair{"2xMultipliers", &WatchRewardedAdButton::SpriteScore2x},
+          std::pair{"bombs", &WatchRewardedAdButton::SpriteBomb},
+          std::pair{"changeGuesses", &WatchRewardedAdButton::SpriteChangeGuess}})
+        if (engine::Sprite* picture = sprites.Get(std::string("Items/") + item))
+            adButton.*sprite = *picture;
     engine::Ref<WatchRewardedAdButton> ad(&adButton);
     engine::Ref<MainMenuHandler> menuRef(&menu);
     ButtonBinding::Bind(footer, [ad, menuRef] {

@@ -301,10 +301,14 @@ TEST_F(MainMenuTest, TheProfileStripFollowsTheRecordAndTheModeTilesLoadTheirScen
     Globals::MyUser.Coins = 120;
     Globals::MyUser.AvatarUrl = "10";
     engine::SpriteLibrary::Shared().Register("Avatars/10", engine::Sprite{});
+    engine::SpriteLibrary::Shared().Register("Items/coins", engine::Sprite{});
+    Globals::MyUser.NextAdRewardItemType = "coins";
     OpenMenu();
     EXPECT_EQ(app->TextOf("TextDisplayName"), "Annabelle");
     EXPECT_EQ(app->TextOf("TextCoinsCount"), "120");
     EXPECT_TRUE(Menu().ImageAvatar->sprite);
+    EXPECT_TRUE(engine::GameObject::Find("ImageCurrentReward")->GetComponent<engine::Image>()->sprite)
+        << "the next reward's picture beside the offer";
     Globals::MyUser.Coins = 80;
     Globals::UserDetailsUpdatedEvent.Raise();
     EXPECT_EQ(app->TextOf("TextCoinsCount"), "80");
