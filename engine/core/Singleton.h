@@ -27,8 +27,9 @@ private:
 
     void EngineAwake() final
     {
-        if (std::none_of(woken_.begin(), woken_.end(), [this](const Woken& w) { return w.base == this; }))
-            woken_.push_back({this, static_cast<T*>(this)});
+        std::vector<Woken>& woken = WokenList();
+        if (std::none_of(woken.begin(), woken.end(), [this](const Woken& w) { return w.base == this; }))
+            woken.push_back({this, static_cast<T*>(this)});
         if (P == SingletonPolicy::LastWins || !instance_) {
             instance_ = static_cast<T*>(this);
             holder_ = this;
@@ -37,21 +38,27 @@ private:
     void EngineDestroy() final { Clear(); }
     void Clear()
     {
-        std::erase_if(woken_, [this](const Woken& w) { return w.base == this; });
+        std::vector<Woken>& woken = WokenList();
+        std::erase_if(woken, [this](const Woken& w) { return w.base == this; });
         if (holder_ != this)
             return;
-        if (woken_.empty()) {
+        if (woken.empty()) {
             instance_ = nullptr;
             holder_ = nullptr;
             return;
         }
-        const Woken& next = P == SingletonPolicy::LastWins ? woken_.back() : woken_.front();
+        const Woken& next = P == SingletonPolicy::LastWins ? woken.back() : woken.front();
         instance_ = next.object;
         holder_ = next.base;
     }
     static inline T* instance_ = nullptr;
     static inline const void* holder_ = nullptr;
-    static inline std::vector<Woken> woken_;  // in the order they woke
+    // In the order they woke. Never destroyed, so a component torn down during the program's exit still finds it.
+    static std::vector<Woken>& WokenList()
+    {
+        static auto* woken = new std::vector<Woken>;
+        return *woken;
+    }
 
 protected:
     ~Singleton() override { Clear(); }
