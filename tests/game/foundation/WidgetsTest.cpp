@@ -189,6 +189,46 @@ TEST_F(WidgetsTest, TheTurnCounterShowsCountAndRefillTime)
     }
 }
 
+TEST_F(WidgetsTest, OnlyTheMainMenuLiftsTheUnlimitedCounterAndOnlyGamePlayHidesTheResultPads)
+{
+    TurnsMetadata::MaxCount = 5;
+    std::vector<bool> padsShown;
+    TurnsManager::SetResultDrawingPadsVisibility = [&](bool visible) { padsShown.push_back(visible); };
+    for (const std::string& name : {Constants::SceneName::MainMenu, Constants::SceneName::GamePlay,
+                                    Constants::SceneName::GamePlaySolo}) {
+        SCOPED_TRACE(name);
+        engine::SceneManager::Register(name, [](engine::Scene& scene) {
+            auto& counter = scene.CreateRoot("BtnTurnStatus");
+            counter.transform().SetLocalPosition({-130, 40, 0});
+            auto& status = counter.AddComponent<TurnStatus>();
+            status.GoTurnStatus = counter;
+            auto& popup = scene.CreateRoot("PopupNotEnoughTurns");
+            popup.AddComponent<TurnsManager>();
+            popup.SetActive(false);
+            status.GoPopupNotEnoughTurns = popup;
+        });
+        app->LoadScene(name);
+        auto& status = *engine::GameObject::Find("BtnTurnStatus")->GetComponent<TurnStatus>();
+        const bool menu = name == Constants::SceneName::MainMenu;
+        const bool gamePlay = name == Constants::SceneName::GamePlay;
+
+        Globals::MyUser.Turns = {0, 0, true};
+        status.Refresh();
+        EXPECT_EQ(status.GoTurnStatus->transform().localPosition().y, menu ? 0 : 40);
+        EXPECT_EQ(status.GoTurnStatus->transform().localPosition().x, -130);
+
+        padsShown.clear();
+        Globals::MyUser.Turns = {3, 0, false};
+        status.OnClick();
+        ASSERT_TRUE(status.GoPopupNotEnoughTurns->activeSelf());
+        status.GoPopupNotEnoughTurns->GetComponent<TurnsManager>()->BtnCloseClicked();
+        EXPECT_FALSE(status.GoPopupNotEnoughTurns->activeSelf());
+        const std::vector<bool> expected = gamePlay ? std::vector<bool>{false, true} : std::vector<bool>{};
+        EXPECT_EQ(padsShown, expected) << "hidden when the popup opens, shown when it closes";
+    }
+    TurnsManager::SetResultDrawingPadsVisibility = nullptr;
+}
+
 TEST_F(WidgetsTest, TheRewardedAdButtonOffersTheNextRewardAndCopiesItBeforeTheAd)
 {
     auto& panel = Root("Footer");
