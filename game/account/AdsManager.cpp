@@ -148,6 +148,8 @@ void AdsManager::LoadBannerAd()
     Utils::LogDev("Loading banner ad");
     if (!bannerView_)
         CreateBannerView();
+    if (!bannerView_)
+        return;  // logged where it was made
     bannerView_->Load();
     bannerView_->Hide();
 }
@@ -196,6 +198,11 @@ bool AdsManager::IsLoaded(Kind kind) const
     return ad && ad->CanShow();
 }
 
+bool AdsManager::IsOnScreen(Kind kind) const
+{
+    return kind == Kind::Rewarded ? isRewardedAdOnScreen_ : isInterstitialAdOnScreen_;
+}
+
 void AdsManager::LoadInterstitialAd()
 {
     if (!AdsMetadata::IsInterstitialAdsEnabled) {
@@ -206,6 +213,7 @@ void AdsManager::LoadInterstitialAd()
     if (interstitialAd_)
         interstitialAd_->Destroy();
     interstitialEvents_.clear();
+    isInterstitialAdOnScreen_ = false;
     interstitialAd_ = services::Services::Ads().CreateFullScreenAd(AdFormat::Interstitial);
     services::ads::FullScreenAd* ad = interstitialAd_.get();
     ad->Load(GetInterstitialAdId(), engine::Owner(this)).Then(engine::Owner(this), [this, ad](const auto& loaded) {
@@ -219,10 +227,12 @@ void AdsManager::LoadInterstitialAd()
         const engine::Owner owner(this);
         interstitialEvents_.push_back(ad->Closed.Add(owner, [this] {
             Utils::LogDev("Interstitial ad closed.");
+            isInterstitialAdOnScreen_ = false;
             HandleInterstitialAdClosed();
         }));
         interstitialEvents_.push_back(ad->FailedToShow.Add(owner, [this](const std::string& message) {
             Utils::LogDev("Interstitial ad failed to show with error: " + message);
+            isInterstitialAdOnScreen_ = false;
             LoadInterstitialAd();
             ContinueAfterInterstitial();
         }));
@@ -253,6 +263,7 @@ void AdsManager::ShowInterstitialAd()
         ContinueAfterInterstitial();
         return;
     }
+    isInterstitialAdOnScreen_ = true;
     interstitialAd_->Show();
     Utils::SendAnalyticsEvent("InterstitialAdShown");
     if (Globals::MyUser.VipPass.IsActive) {
@@ -301,6 +312,7 @@ void AdsManager::LoadRewardedAd()
     if (rewardedAd_)
         rewardedAd_->Destroy();
     rewardedEvents_.clear();
+    isRewardedAdOnScreen_ = false;
     rewardedAd_ = services::Services::Ads().CreateFullScreenAd(AdFormat::Rewarded);
     services::ads::FullScreenAd* ad = rewardedAd_.get();
     ad->Load(GetRewardedAdId(), engine::Owner(this)).Then(engine::Owner(this), [this, ad](const auto& loaded) {
@@ -333,6 +345,7 @@ void AdsManager::ShowRewardedAd()
     }
     Utils::LogDev("Showing rewarded ad");
     rewardEarned_ = false;
+    isRewardedAdOnScreen_ = true;
     rewardedAd_->Show([this](const services::ads::Reward&) {
         Utils::LogDev("User earned reward from ad");
         rewardEarned_ = true;
@@ -431,7 +444,7 @@ engine::Routine AdsManager::RetryLoop(Kind kind)
 {
     for (int loads = 0; loads < kMaxRetryLoads;) {
         co_await engine::WaitForSeconds(kRetryIntervalSecs);
-        if (IsLoaded(kind))
+        if (IsLoaded(kind) || IsOnScreen(kind))
             break;
         if (kind == Kind::Rewarded)
             LoadRewardedAd();

@@ -91,6 +91,8 @@ private:
     void StartRetryLoop(Kind kind);
     engine::Routine RetryLoop(Kind kind);
     bool IsLoaded(Kind kind) const;
+    // Shown and not yet over: a retry must not replace it, or its reward and close never come.
+    bool IsOnScreen(Kind kind) const;
 
     std::unique_ptr<services::ads::FullScreenAd> rewardedAd_;
     std::unique_ptr<services::ads::FullScreenAd> interstitialAd_;
@@ -103,6 +105,8 @@ private:
     bool isInterstitialAdFailedEventSent_ = false;
     bool isRetryingRewardedAd_ = false;
     bool isRetryingInterstitialAd_ = false;
+    bool isRewardedAdOnScreen_ = false;
+    bool isInterstitialAdOnScreen_ = false;
     // The rewarded ad on screen has paid.
     bool rewardEarned_ = false;
 };

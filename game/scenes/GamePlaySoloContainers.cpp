@@ -2,6 +2,7 @@
 
 #include "game/drawing/DrawingPad.h"
 #include "game/drawing/DrawingPadV2.h"
+#include "game/foundation/AnimatedText.h"
 #include "game/foundation/Constants.h"
 #include "game/modes/solo/ActiveRoomPrefab.h"
 #include "game/modes/solo/SoloDrawOpponentDrawing.h"
@@ -82,6 +83,15 @@ Ref<engine::Text> TextPanel(GameObject& parent, std::string name, engine::Vec2 a
     return Widgets::AddText(panel, "", fontSize, kText);
 }
 
+// A player's name: a VIP's name cycles through the name colours (the screens start it when the player is VIP).
+Ref<engine::Text> NameText(GameObject& parent, std::string name, engine::Vec2 anchor, engine::Vec2 at,
+                           engine::Vec2 size, float fontSize = 40)
+{
+    Ref<engine::Text> text = TextPanel(parent, std::move(name), anchor, at, size, fontSize);
+    text->gameObject().AddComponent<AnimatedText>();
+    return text;
+}
+
 // A popup panel over the whole screen, hidden.
 GameObject& Popup(GameObject& parent, std::string name, engine::Vec2 size)
 {
@@ -117,7 +127,7 @@ GameObject& BuildActiveRoomCard(GameObject& parent)
 
     GameObject& avatar = Widgets::Panel(card, "ImageAvatar", {0, 0.5f}, {100, 0}, {150, 150});
     prefab.ImageAvatar = Widgets::AddImage(avatar, engine::Color::white, false);
-    prefab.TextDisplayName = TextPanel(card, "TextDisplayName", {0, 0.5f}, {380, 40}, {400, 70});
+    prefab.TextDisplayName = NameText(card, "TextDisplayName", {0, 0.5f}, {380, 40}, {400, 70});
     prefab.TextTurnIndicator = TextPanel(card, "TextTurnIndicator", {0, 0.5f}, {380, -40}, {400, 60}, 32);
     GameObject& indicator = Widgets::Panel(card, "ImageTurnIndicator", {0, 0.5f}, {620, -40}, {50, 50});
     prefab.ImageTurnIndicator = Widgets::AddImage(indicator, kAccent, false);
@@ -251,7 +261,7 @@ GameObject& BuildContainerMatchMaking(GameObject& parent)
                                           {400, 500});
         GameObject& avatar = Widgets::Panel(side, "ImageAvatarUser" + n, {0.5f, 0.5f}, {0, 80}, {300, 300});
         Ref<engine::Image> avatarImage = Widgets::AddImage(avatar, engine::Color::white, false);
-        Ref<engine::Text> name = TextPanel(side, "TextDisplayNameUser" + n, {0.5f, 0.5f}, {0, -160}, {400, 80});
+        Ref<engine::Text> name = NameText(side, "TextDisplayNameUser" + n, {0.5f, 0.5f}, {0, -160}, {400, 80});
         (user == 1 ? versus.GoUser1 : versus.GoUser2) = side;
         (user == 1 ? versus.ImageAvatarUser1 : versus.ImageAvatarUser2) = avatarImage;
         (user == 1 ? versus.TextDisplayNameUser1 : versus.TextDisplayNameUser2) = name;
@@ -327,7 +337,7 @@ GameObject& BuildContainerDrawingPhase(GameObject& parent, SoloPads& pads)
         Bind(*objects.submitButton, target, &SoloDrawingPhaseHandler::BtnConfirmSubmitClicked);
     }
     drawing.TextMyWord = TextPanel(container, "TextMyWord", {0.5f, 1}, {0, -260}, {900, 90}, 56);
-    drawing.TextName = TextPanel(container, "TextName", {0.5f, 1}, {0, -350}, {900, 70}, 36);
+    drawing.TextName = NameText(container, "TextName", {0.5f, 1}, {0, -350}, {900, 70}, 36);
     GameObject& vip = Widgets::Panel(container, "ContainerBuyVipPass", {0.5f, 1}, {0, -180}, {900, 60});
     Widgets::AddText(vip, "Get VIP for more colours and tools", 30, kAccent);
     drawing.GoContainerBuyVipPass = vip;
@@ -425,7 +435,7 @@ GameObject& BuildContainerDrawingNotGuessed(GameObject& parent)
     GameObject& container = Container(parent, "ContainerDrawingNotGuessed", "Not guessed");
     auto& notGuessed = container.AddComponent<SoloDrawingNotGuessed>();
     notGuessed.TextOpponentDisplayName =
-        TextPanel(container, "TextOpponentDisplayName", {0.5f, 0.5f}, {0, 250}, {900, 90}, 48);
+        NameText(container, "TextOpponentDisplayName", {0.5f, 0.5f}, {0, 250}, {900, 90}, 48);
     TextPanel(container, "TextGaveUp", {0.5f, 0.5f}, {0, 150}, {900, 80}, 40)->SetText("could not guess your word");
     notGuessed.TextWord = TextPanel(container, "TextWord", {0.5f, 0.5f}, {0, 0}, {900, 120}, 72);
     ActionButton(container, "BtnContinueNotGuessed", {0.5f, 0}, {0, 300}, {500, 130}, "Continue",

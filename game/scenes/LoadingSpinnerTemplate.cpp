@@ -1,5 +1,6 @@
 #include "game/scenes/LoadingSpinnerTemplate.h"
 
+#include "game/foundation/AutoRotate.h"
 #include "game/scenes/Widgets.h"
 
 namespace quillora::scenes {
@@ -10,6 +11,7 @@ engine::GameObject& BuildLoadingSpinner(engine::GameObject& parent)
     Widgets::AddImage(spinner, {0, 0, 0, 0.5f});
     engine::GameObject& icon = Widgets::Panel(spinner, "SpinnerIcon", {0.5f, 0.5f}, {0, 0}, {160, 160});
     Widgets::AddImage(icon, engine::Color::white, false);
+    icon.AddComponent<AutoRotate>();
     return spinner;
 }
 

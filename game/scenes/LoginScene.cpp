@@ -2,6 +2,7 @@
 
 #include "game/account/FirebaseLogin.h"
 #include "game/account/LoginHandler.h"
+#include "game/foundation/LoadingText.h"
 #include "game/scenes/ButtonBinding.h"
 #include "game/scenes/SceneCanvas.h"
 #include "game/scenes/Widgets.h"
@@ -65,7 +66,8 @@ void BuildLoginScene(engine::Scene& scene)
     login.ContainerLogo = logo;
 
     engine::GameObject& loading = Widgets::Panel(root, "LoadingText", {0.5f, 0.5f}, {0, -200}, {900, 100});
-    Widgets::AddText(loading, "Loading", 48, engine::Color::white);
+    // "Loading" with its dots counting while a returning player is signed in.
+    loading.AddComponent<LoadingText>().TextLoading = Widgets::AddText(loading, "Loading", 48, engine::Color::white);
     login.LoadingText = loading;
 
     engine::GameObject& buttons = Widgets::Stretched(root, "ContainerButtons");

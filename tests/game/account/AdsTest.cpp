@@ -232,6 +232,34 @@ TEST_F(AdsTest, TheInterruptedFlowGoesOnWhetherOrNotTheInterstitialShows)
     }
 }
 
+// A loop still waiting for its next load must not take the ad the player is watching: its reward and its close
+// would never come.
+TEST_F(AdsTest, ARetryLoopLeavesTheAdOnScreenAlone)
+{
+    AdsMetadata::IsInterstitialAdsEnabled = true;
+    Globals::GamePlayAdType = Constants::GamePlayAdType::Party;
+    Ads().Script().available = false;
+    Manager().Init();
+    Settle();
+    EXPECT_FALSE(Manager().IsRewardedAdAvailable());
+    ASSERT_TRUE(Manager().IsRetryingRewardedAd());
+    ASSERT_TRUE(Manager().IsRetryingInterstitialAd()) << "started by the failed load";
+    Ads().Script().available = true;
+    app->Advance(AdsManager::kRetryIntervalSecs + 0.5);
+    ASSERT_TRUE(Manager().IsRewardedAdAvailable());
+    ASSERT_TRUE(Manager().IsInterstitialAdAvailable());
+
+    // Both ads stay on screen past the loops' next turn.
+    const double viewing = AdsManager::kRetryIntervalSecs * 1.5;
+    Ads().Script().viewingFrames = static_cast<int>(viewing / testsupport::TestApp::kFrame);
+    Manager().ShowRewardedAd();
+    Manager().ShowInterstitialAd();
+    app->Advance(viewing + 1);
+    Settle();
+    EXPECT_EQ(RequestsTo("/user/uid-7/adWatched").size(), 1u) << "the rewarded ad paid";
+    EXPECT_EQ(calls, (std::vector<std::string>{"ResumePartyActionAfterAd"})) << "the interstitial closed";
+}
+
 TEST_F(AdsTest, ARewardGoesToTheFeatureThatAskedForIt)
 {
     Globals::MyUser.Turns.Count = 2;
@@ -370,6 +398,27 @@ TEST_F(AdsTest, TheBannerShowsOnlyWhenEnabledAndWithoutAPass)
         Manager().ShowBannerAd();
         EXPECT_EQ(Manager().IsShowingBannerAd(), c.shows);
     }
+}
+
+// An ads client that cannot make a banner view: the banner is left out, and nothing else changes.
+class NoBannerAds : public services::ads::LocalAds {
+public:
+    std::unique_ptr<services::ads::BannerAd> CreateBanner(std::string, services::ads::AdSize,
+                                                          services::ads::BannerPosition) override
+    {
+        return nullptr;
+    }
+};
+
+TEST_F(AdsTest, WithoutABannerViewTheOtherAdsStillLoad)
+{
+    services::Services::SetAds(std::make_shared<NoBannerAds>());
+    AdsMetadata::IsBannerAdsEnabled = true;
+    StartAds();
+    EXPECT_TRUE(LogHas("ERROR: Banner view is null. Not adding event listeners"));
+    Manager().ShowBannerAd();
+    Manager().HideBannerAd();
+    EXPECT_FALSE(Manager().IsShowingBannerAd());
 }
 
 class AgeGateTest : public AdsTest {

@@ -163,6 +163,10 @@ TEST_F(SignInTest, AReturningPlayerWaitsOnTheLoadingTextUntilTheRecordArrives)
     app->Advance(5);
     EXPECT_EQ(ActiveScene(), Scene::Login);
     EXPECT_TRUE(IsShown("LoadingText"));
+    const std::string loading = app->TextOf("LoadingText");
+    app->Advance(0.5);
+    EXPECT_TRUE(loading.starts_with("Loading"));
+    EXPECT_NE(app->TextOf("LoadingText"), loading) << "its dots count";
     EXPECT_FALSE(IsShown("ContainerLoginOptions"));
     ASSERT_TRUE(Core().AdminSet("/users/" + uid, UserRecord("Guest 77")).ok());
     EXPECT_TRUE(RunUntilScene(Scene::MainMenu, 3));

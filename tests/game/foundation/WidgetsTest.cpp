@@ -19,6 +19,8 @@
 #include "game/foundation/FlyingReward.h"
 #include "game/foundation/FlyingToastMessage.h"
 #include "game/foundation/LoadingText.h"
+#include "game/foundation/PopupNotEnoughCoins.h"
+#include "game/foundation/PopupPowerupsHelp.h"
 #include "game/foundation/ShareInviteCode.h"
 #include "game/foundation/SoundManager.h"
 #include "game/foundation/TestCanvasScaling.h"
@@ -85,6 +87,29 @@ TEST_F(WidgetsTest, TheVipNameWaitsForItsTextForTenChecks)
         EXPECT_FALSE(animated.isAnimating);
         EXPECT_FALSE(Cycling(text)) << "the text's own colour is back";
     }
+}
+
+TEST_F(WidgetsTest, TheVipColoursRunAlongTheNameABlankUsesOneUpAndHidingRestoresTheText)
+{
+    auto& canvas = Root("Names");
+    engine::Text& text = AddLabel(canvas, "Name", "A B");
+    auto& animated = text.gameObject().AddComponent<AnimatedText>();
+    const auto& palette = Globals::NameAnimationColors();
+    auto colourOf = [&](size_t i) { return text.Layout().Characters()[i].color.ToColor32(); };
+    animated.Animate();
+    // One character every 0.15 s: "A" takes colour 0, the blank colour 1 unseen, "B" colour 2, then "A" colour 3.
+    app->Advance(0.35);
+    EXPECT_EQ(colourOf(0), palette[0].ToColor32());
+    EXPECT_EQ(colourOf(2), palette[2].ToColor32()) << "the blank used up a colour";
+    app->Advance(0.15);
+    EXPECT_EQ(colourOf(0), palette[3].ToColor32());
+
+    text.gameObject().SetActive(false);
+    EXPECT_FALSE(animated.isAnimating);
+    text.gameObject().SetActive(true);
+    EXPECT_EQ(colourOf(0), engine::Color::white.ToColor32()) << "hidden, the text's own colour is back";
+    app->Advance(1);
+    EXPECT_EQ(colourOf(0), engine::Color::white.ToColor32()) << "no cycle until asked again";
 }
 
 TEST_F(WidgetsTest, EachSwitchShowsItsSettingAndRunsItsEffect)
@@ -162,6 +187,46 @@ TEST_F(WidgetsTest, TheTurnCounterShowsCountAndRefillTime)
         status.OnClick();
         EXPECT_EQ(status.GoPopupNotEnoughTurns->activeSelf(), c.opens);
     }
+}
+
+TEST_F(WidgetsTest, OnlyTheMainMenuLiftsTheUnlimitedCounterAndOnlyGamePlayHidesTheResultPads)
+{
+    TurnsMetadata::MaxCount = 5;
+    std::vector<bool> padsShown;
+    TurnsManager::SetResultDrawingPadsVisibility = [&](bool visible) { padsShown.push_back(visible); };
+    for (const std::string& name : {Constants::SceneName::MainMenu, Constants::SceneName::GamePlay,
+                                    Constants::SceneName::GamePlaySolo}) {
+        SCOPED_TRACE(name);
+        engine::SceneManager::Register(name, [](engine::Scene& scene) {
+            auto& counter = scene.CreateRoot("BtnTurnStatus");
+            counter.transform().SetLocalPosition({-130, 40, 0});
+            auto& status = counter.AddComponent<TurnStatus>();
+            status.GoTurnStatus = counter;
+            auto& popup = scene.CreateRoot("PopupNotEnoughTurns");
+            popup.AddComponent<TurnsManager>();
+            popup.SetActive(false);
+            status.GoPopupNotEnoughTurns = popup;
+        });
+        app->LoadScene(name);
+        auto& status = *engine::GameObject::Find("BtnTurnStatus")->GetComponent<TurnStatus>();
+        const bool menu = name == Constants::SceneName::MainMenu;
+        const bool gamePlay = name == Constants::SceneName::GamePlay;
+
+        Globals::MyUser.Turns = {0, 0, true};
+        status.Refresh();
+        EXPECT_EQ(status.GoTurnStatus->transform().localPosition().y, menu ? 0 : 40);
+        EXPECT_EQ(status.GoTurnStatus->transform().localPosition().x, -130);
+
+        padsShown.clear();
+        Globals::MyUser.Turns = {3, 0, false};
+        status.OnClick();
+        ASSERT_TRUE(status.GoPopupNotEnoughTurns->activeSelf());
+        status.GoPopupNotEnoughTurns->GetComponent<TurnsManager>()->BtnCloseClicked();
+        EXPECT_FALSE(status.GoPopupNotEnoughTurns->activeSelf());
+        const std::vector<bool> expected = gamePlay ? std::vector<bool>{false, true} : std::vector<bool>{};
+        EXPECT_EQ(padsShown, expected) << "hidden when the popup opens, shown when it closes";
+    }
+    TurnsManager::SetResultDrawingPadsVisibility = nullptr;
 }
 
 TEST_F(WidgetsTest, TheRewardedAdButtonOffersTheNextRewardAndCopiesItBeforeTheAd)
@@ -289,6 +354,45 @@ TEST_F(WidgetsTest, TheLoadingLabelCountsItsDotsAndTheSpinnerTurns)
     auto& spinner = Root("Spinner").AddComponent<AutoRotate>();
     app->Advance(1.5);
     EXPECT_NEAR(spinner.gameObject().transform().eulerZ, 15, 0.3f) << "10 degrees a second";
+
+    // The scene shell's spinner icon turns while the spinner shows.
+    engine::RectTransform& icon = *SceneHandler::Instance()->GoLoadingSpinner->transform().Find("SpinnerIcon");
+    const float before = icon.eulerZ;
+    SceneHandler::Instance()->ShowLoading();
+    app->Advance(1);
+    EXPECT_NEAR(icon.eulerZ - before, 10, 0.3f);
+}
+
+TEST_F(WidgetsTest, TheSmallPopupsCloseAndYesOpensTheShopOnItsCoinsHalfASecondLater)
+{
+    int coinsShown = 0;
+    PopupNotEnoughCoins::ShowShopCoins = [&] { ++coinsShown; };
+    const struct {
+        const char* button;
+        void (PopupNotEnoughCoins::*press)();
+        bool opensShop;
+    } cases[] = {{"close", &PopupNotEnoughCoins::BtnCloseClicked, false},
+                 {"no", &PopupNotEnoughCoins::BtnNoClicked, false},
+                 {"yes", &PopupNotEnoughCoins::BtnYesClicked, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        SceneHandler::Instance()->ShowPopupNotEnoughCoins();
+        auto* popup = SceneHandler::Instance()->GoPopupNotEnoughCoins->GetComponent<PopupNotEnoughCoins>();
+        (popup->*c.press)();
+        EXPECT_FALSE(Shown("PopupNotEnoughCoins"));
+        EXPECT_EQ(Analytics().EventsNamed("ShopShown").size(), c.opensShop ? 1u : 0u);
+        app->Advance(0.4);
+        EXPECT_EQ(coinsShown, 0);
+        app->Advance(0.2);
+        EXPECT_EQ(coinsShown, c.opensShop ? 1 : 0) << "the coins section 0.5 s after the shop opens";
+    }
+    PopupNotEnoughCoins::ShowShopCoins = nullptr;
+
+    auto& help = Root("PopupPowerupsHelp");
+    engine::Ref<engine::GameObject> ref(&help);
+    help.AddComponent<PopupPowerupsHelp>().BtnCloseClicked();
+    app->RunFrames(1);
+    EXPECT_FALSE(ref) << "the help popup is destroyed";
 }
 
 TEST_F(WidgetsTest, TheStaggeredEntranceBringsInOnlyTheActiveItemsOneByOne)

@@ -1,6 +1,13 @@
 #include "tests/game/solo/SoloFixture.h"
 
 #include "engine/core/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/foundation/AnimatedText.h"
+#include "game/modes/solo/ActiveRoomPrefab.h"
+#include "game/modes/solo/SoloDrawingNotGuessed.h"
+#include "game/modes/solo/SoloDrawingPhaseHandler.h"
+#include "game/modes/solo/SoloJoinOptions.h"
+#include "game/modes/solo/SoloMatchMaking.h"
 
 #include <functional>
 
@@ -231,6 +238,25 @@ TEST_F(SoloSceneStartTest, ContainersSlideInFromTheRightExceptVersusAndWordChoic
         EXPECT_FLOAT_EQ(shown->transform().localPosition().x, c.startX);
         app->Advance(1.05);
         EXPECT_FLOAT_EQ(shown->transform().localPosition().x, 0);
+    }
+}
+
+TEST_F(SoloSceneStartTest, EveryPlayerNameTheScreensShowCarriesTheVipColours)
+{
+    Open();
+    engine::GameObject& canvas = *engine::GameObject::Find("Canvas");
+    auto& versus = *canvas.GetComponentInChildren<quillora::SoloMatchMaking>(true);
+    std::vector<engine::Ref<engine::Text>> names{
+        versus.TextDisplayNameUser1, versus.TextDisplayNameUser2,
+        canvas.GetComponentInChildren<quillora::SoloDrawingPhaseHandler>(true)->TextName,
+        canvas.GetComponentInChildren<quillora::SoloDrawingNotGuessed>(true)->TextOpponentDisplayName};
+    auto* lobby = canvas.GetComponentInChildren<quillora::SoloJoinOptions>(true);
+    engine::GameObject& card = engine::Instantiate(lobby->PrefabActiveRoom, lobby->gameObject());
+    names.push_back(card.GetComponent<quillora::ActiveRoomPrefab>()->TextDisplayName);
+    for (const auto& name : names) {
+        ASSERT_TRUE(name);
+        // The screens start the colours through the name's own component; without one a VIP's name stays plain.
+        EXPECT_NE(name->gameObject().GetComponent<quillora::AnimatedText>(), nullptr) << name->gameObject().name;
     }
 }
 
