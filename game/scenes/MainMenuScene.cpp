@@ -118,12 +118,19 @@ engine::GameObject& BuildAgeGate(engine::GameObject& parent)
                   {"PG", "13 - 15", &AgeGate::ImageAgeGroupPG},
                   {"T", "16 - 17", &AgeGate::ImageAgeGroupT},
                   {"MA", "18 +", &AgeGate::ImageAgeGroupMA}};
+    // The chosen group's button has a light rim around a darker middle; both pictures take the button's colour.
+    engine::SpriteLibrary& sprites = engine::SpriteLibrary::Shared();
+    if (engine::Sprite* plain = sprites.Get("Ui/AgeGroupDefault"))
+        gate.SpriteDefault = *plain;
+    if (engine::Sprite* chosen = sprites.Get("Ui/AgeGroupSelected"))
+        gate.SpriteSelected = *chosen;
     float y = 220;
     engine::Ref<AgeGate> target(&gate);
     for (const auto& g : groups) {
         engine::GameObject& button = MenuButton(*panel, std::string("BtnAgeGroup") + g.group, {0.5f, 0.5f}, {0, y},
                                                 {600, 110}, kBlue, g.label);
         gate.*(g.image) = button.GetComponent<engine::Image>();
+        (gate.*(g.image))->sprite = gate.SpriteDefault;
         const std::string group = g.group;
         ButtonBinding::Bind(button, [target, group] {
             if (target)

@@ -156,6 +156,26 @@ TEST_F(MainMenuTest, TheOpeningShowsWhatIsDueWhereItBelongs)
     }
 }
 
+TEST_F(MainMenuTest, TheAgeGateMarksOnlyTheChosenGroup)
+{
+    auto& sprites = engine::SpriteLibrary::Shared();
+    sprites.Register("Ui/AgeGroupDefault", engine::Sprite::FromTexture(std::make_shared<engine::Texture>(2, 1)));
+    sprites.Register("Ui/AgeGroupSelected", engine::Sprite::FromTexture(std::make_shared<engine::Texture>(3, 1)));
+    Config::SetAdContentRating(Constants::AdContentRating::NotSelected);
+    OpenMenu();
+    ASSERT_NE(engine::GameObject::Find("PopupAgeGate"), nullptr);
+    const auto widthOf = [](const char* button) {
+        const auto& sprite = engine::GameObject::Find(button)->GetComponent<engine::Image>()->sprite;
+        return sprite ? sprite->texture->width() : 0;
+    };
+    for (const char* pick : {"BtnAgeGroupPG", "BtnAgeGroupMA"}) {
+        SCOPED_TRACE(pick);
+        app->Click(pick);
+        for (const char* button : {"BtnAgeGroupG", "BtnAgeGroupPG", "BtnAgeGroupT", "BtnAgeGroupMA"})
+            EXPECT_EQ(widthOf(button), std::string(button) == pick ? 3 : 2) << button;
+    }
+}
+
 TEST_F(MainMenuTest, CodesJoinByTheirFirstCharacterOrAskTheServer)
 {
     const struct {
