@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,34 @@ TEST_F(MenuAdsTurnsTest, ARoomCodeIsLookedUpByTheServer)
     ASSERT_TRUE(harness->RunUntil([] { return quillora::Utils::GetCurrentSceneName() == Scene::GamePlaySolo; }, 10,
                                   "the solo scene"));
     EXPECT_EQ(Globals::SoloRoomDetails.DeepLinkRoomCode, "Z12345");
+}
+
+TEST_F(MenuAdsTurnsTest, AnAgeGroupChosenAtTheGateReachesTheRecord)
+{
+    Config::SetAdContentRating(quillora::Constants::AdContentRating::NotSelected);
+    App().LoadScene(Scene::MainMenu);
+    ASSERT_TRUE(harness->RunUntil(
+        [] {
+            engine::GameObject* gate = engine::GameObject::Find("PopupAgeGate");
+            return gate && gate->ActiveInHierarchy();
+        },
+        10, "the age gate"));
+    App().Click("BtnAgeGroupT");
+    App().Click("BtnConfirmAge");
+    // Read on the server's thread; the flag outlives this test for a read still queued when it ends.
+    auto stored = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(harness->RunUntil(
+        [&] {
+            harness->Server().Context().http.Post([this, stored] {
+                const engine::Json rating = harness->Server().Context().db.Read("users/" + uid + "/contentRating");
+                if (engine::JsonView(rating).Text() == "T")
+                    *stored = true;
+            });
+            return stored->load();
+        },
+        10, "the record's content rating"));
+    EXPECT_EQ(Config::AdContentRating(), "T");
+    EXPECT_EQ(engine::GameObject::Find("PopupAgeGate"), nullptr) << "the gate closed";
 }
 
 } // namespace
