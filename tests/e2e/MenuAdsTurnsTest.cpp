@@ -170,16 +170,26 @@ TEST_F(MenuAdsTurnsTest, AnAgeGroupChosenAtTheGateReachesTheRecord)
         10, "the age gate"));
     App().Click("BtnAgeGroupT");
     App().Click("BtnConfirmAge");
-    // Read on the server's thread; the flag outlives this test for a read still queued when it ends.
-    auto stored = std::make_shared<std::atomic<bool>>(false);
+    // Read on the server's thread, one read at a time, so that none is still queued when the test ends.
+    struct Read {
+        std::atomic<bool> pending{false};
+        std::atomic<bool> matched{false};
+    };
+    auto read = std::make_shared<Read>();
+    auto& server = harness->Server();
     ASSERT_TRUE(harness->RunUntil(
         [&] {
-            harness->Server().Context().http.Post([this, stored] {
-                const engine::Json rating = harness->Server().Context().db.Read("users/" + uid + "/contentRating");
-                if (engine::JsonView(rating).Text() == "T")
-                    *stored = true;
+            if (read->pending)
+                return false;
+            if (read->matched)
+                return true;
+            read->pending = true;
+            server.Context().http.Post([&server, id = uid, read] {
+                const engine::Json rating = server.Context().db.Read("users/" + id + "/contentRating");
+                read->matched = engine::JsonView(rating).Text() == "T";
+                read->pending = false;
             });
-            return stored->load();
+            return false;
         },
         10, "the record's content rating"));
     EXPECT_EQ(Config::AdContentRating(), "T");
