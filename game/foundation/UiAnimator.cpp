@@ -43,9 +43,9 @@ void UiAnimator::OnDisable()
 
 engine::Routine UiAnimator::BringIn()
 {
-    // A copy: the list is rebuilt if the animator is hidden and shown while this routine waits.
-    const std::vector<engine::Ref<engine::GameObject>> items = allObjects;
-    for (const auto& object : items) {
+    // By index: the list is public and may change while this routine waits.
+    for (size_t i = 0; i < allObjects.size(); ++i) {
+        const engine::Ref<engine::GameObject> object = allObjects[i];
         if (!object)
             continue;
         if (AnimationType == Zoom) {
