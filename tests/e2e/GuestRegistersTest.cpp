@@ -28,8 +28,7 @@ namespace {
 using quillora::Config;
 using quillora::Globals;
 
-// The component a scene's controller would start its requests on.
-class Caller : public engine::Component {};
+using testsupport::Caller;
 
 // The road of a new player: a fresh client signs in as a guest, registers, and its user record reaches the
 // profile through the remote database, all against the backend over loopback.

@@ -3,35 +3,29 @@
 #include "backend/db/DbServer.h"
 #include "backend/server/HttpServer.h"
 
-#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/json/JsonView.h"
 #include "engine/ui/InputField.h"
 #include "game/account/AdsManager.h"
 #include "game/account/CommonCloudApis.h"
-#include "game/account/FirebaseLogin.h"
 #include "game/account/TurnsMetadata.h"
 #include "game/account/UserDetails.h"
 #include "game/foundation/Config.h"
 #include "game/foundation/Constants.h"
 #include "game/foundation/Globals.h"
 #include "game/foundation/UtilsDevice.h"
-#include "game/foundation/UtilsRest.h"
 #include "game/foundation/UtilsScenes.h"
 #include "game/menus/JoinRoomWithCode.h"
 #include "game/menus/VipUsers.h"
 #include "game/scenes/AppShellRoot.h"
 #include "game/scenes/MainMenuScene.h"
-#include "services/Services.h"
-#include "services/auth/Auth.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -39,7 +33,7 @@ using quillora::Config;
 using quillora::Globals;
 namespace Scene = quillora::Constants::SceneName;
 
-class Caller : public engine::Component {};
+using testsupport::Caller;
 
 // A registered guest on the main menu against the backend over loopback: the rewarded ad of the footer, a turn
 // pack bought with coins, and a room code the server looks up.
@@ -62,7 +56,8 @@ protected:
         for (const std::string& name : {Scene::GamePlay, Scene::GamePlaySolo, Scene::GamePlayParty})
             engine::SceneManager::Register(name, [](engine::Scene& scene) { scene.CreateRoot("StandIn"); });
         App().LoadScene("E2eBoot");
-        uid = RegisterGuest("Guest 2002");
+        uid = harness->RegisterGuest(*caller, "Guest 2002");
+        ASSERT_FALSE(uid.empty());
         Config::SetIsRegisteredUser(true);
         Config::SetAdContentRating("G");
         // The backend's seed metadata, as the metadata load would give it.
@@ -81,24 +76,6 @@ protected:
     }
 
     testsupport::TestApp& App() { return harness->App(); }
-
-    std::string RegisterGuest(const std::string& name)
-    {
-        auto signedIn = services::Services::Auth().SignInAnonymously({});
-        EXPECT_TRUE(harness->RunUntil([&] { return signedIn.IsDone() && !Globals::SignInToken.empty(); }, 10,
-                                      "the guest sign-in"));
-        const std::string id = signedIn.GetValue().uid;
-        Config::SetUid(id);
-        engine::Json body = {{"uid", id},         {"displayName", name}, {"avatarUrl", "10"},
-                             {"signInMode", "guest"}, {"socialLoginId", ""},
-                             {"deviceId", quillora::Utils::GetDeviceIdentifier()}};
-        std::vector<std::string> replies;
-        caller->StartRoutine(quillora::Utils::SendPostRequest(
-            quillora::Constants::Cloud::CloudUrl() + "/user/register", body,
-            [&](const std::string& reply) { replies.push_back(reply); }, 1));
-        EXPECT_TRUE(harness->RunUntil([&] { return !replies.empty(); }, 10, "the register reply"));
-        return id;
-    }
 
     void ServerSet(const std::string& path, engine::Json value)
     {

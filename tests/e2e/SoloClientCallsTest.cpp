@@ -26,7 +26,7 @@ namespace {
 using quillora::Config;
 using quillora::Globals;
 
-class Caller : public engine::Component {};
+using testsupport::Caller;
 
 // The solo client's own calls and lobby queries against the backend: what it sends is taken, and what the server
 // writes is found by the client's queries.

@@ -33,7 +33,7 @@ namespace {
 using quillora::Config;
 using quillora::Globals;
 
-class Caller : public engine::Component {};
+using testsupport::Caller;
 
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0dIHDR", 8) +
                          std::string("\0\0\0\x02\0\0\0\x02\x08\x06\0\0\0\x72\xb6\x0d\x24", 17);

@@ -32,7 +32,7 @@ using quillora::Globals;
 using quillora::LineData;
 using testsupport::ScriptedPeer;
 
-class Caller : public engine::Component {};
+using testsupport::Caller;
 
 // What the drawer drew: a pencil line, a spray dab and a fill, each with its own colour and tool.
 std::vector<LineData> KnownStrokes()

@@ -33,7 +33,7 @@ namespace {
 using quillora::Config;
 using quillora::Globals;
 
-class Caller : public engine::Component {};
+using testsupport::Caller;
 
 // A player with an owned pass starts it on the VIP screen against the backend over loopback; the pass reaches the
 // screen through the user record, and another player then learns of it from the backend's database.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/Backend.h"
+#include "engine/core/Component.h"
 #include "engine/core/Subscription.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestApp.h"
@@ -13,12 +14,14 @@
 #include <string_view>
 
 namespace engine {
-class Component;
 class GameObject;
 class Scene;
 }
 
 namespace testsupport {
+
+// The component a road's scene controller would start its requests on.
+class Caller : public engine::Component {};
 
 // A TestApp client on its remote adapters (database, auth, push, and the REST, storage and database addresses)
 // against an in-process backend on free loopback ports, with a data folder of its own. The backend's clock is
