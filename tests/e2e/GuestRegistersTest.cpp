@@ -1,10 +1,9 @@
-#include "tests/support/BackendApp.h"
+#include "tests/support/RoadTest.h"
 
 #include "backend/auth/AuthServer.h"
 #include "backend/db/DbServer.h"
 #include "backend/server/HttpServer.h"
 #include "engine/core/Component.h"
-#include "engine/core/SceneManager.h"
 #include "engine/io/Files.h"
 #include "engine/json/JsonView.h"
 #include "game/account/FirebaseLogin.h"
@@ -28,32 +27,21 @@ namespace {
 using quillora::Config;
 using quillora::Globals;
 
-using testsupport::Caller;
-
 // The road of a new player: a fresh client signs in as a guest, registers, and its user record reaches the
 // profile through the remote database, all against the backend over loopback.
-class GuestRegistersTest : public ::testing::Test {
+class GuestRegistersTest : public testsupport::RoadTest {
 protected:
     void SetUp() override
     {
-        testing::internal::CaptureStderr();  // the backend's log
-        Globals::Reset();
-        quillora::Utils::ResetCachedDeviceIdentifier();
-        harness = std::make_unique<testsupport::BackendApp>();
-        engine::SceneManager::Register("E2eLogin", [this](engine::Scene& scene) {
-            testsupport::BackendApp::AddAccount(scene);
-            caller = &scene.CreateRoot("Caller").AddComponent<Caller>();
-        });
-        harness->App().LoadScene("E2eLogin");
+        RoadTest::SetUp();
+        LoadStartScene("E2eLogin");
     }
     void TearDown() override
     {
         // Neither side logs a token: not the id token, not the refresh token the client keeps.
-        auto text = engine::Files::ReadAllText(harness->App().DataDir() / "remote-auth.json");
+        auto text = engine::Files::ReadAllText(App().DataDir() / "remote-auth.json");
         std::string session = text ? *text : std::string();
-        harness.reset();
-        std::string backendLog = testing::internal::GetCapturedStderr();
-        Globals::Reset();
+        RoadTest::TearDown();
         auto saved = engine::ParseJson(session);
         ASSERT_TRUE(saved) << "the session is kept in the data folder";
         for (const char* key : {"idToken", "refreshToken"}) {
@@ -66,8 +54,6 @@ protected:
         }
     }
 
-    std::unique_ptr<testsupport::BackendApp> harness;
-    Caller* caller = nullptr;
     std::vector<std::string> clientLog;
 };
 

@@ -1,4 +1,4 @@
-#include "tests/support/BackendApp.h"
+#include "tests/support/RoadTest.h"
 
 #include "backend/db/DbServer.h"
 #include "backend/server/HttpServer.h"
@@ -14,10 +14,8 @@
 #include "game/foundation/Config.h"
 #include "game/foundation/Constants.h"
 #include "game/foundation/Globals.h"
-#include "game/foundation/UtilsDevice.h"
 #include "game/foundation/UtilsScenes.h"
 #include "game/menus/JoinRoomWithCode.h"
-#include "game/menus/VipUsers.h"
 #include "game/scenes/AppShellRoot.h"
 #include "game/scenes/MainMenuScene.h"
 
@@ -33,59 +31,32 @@ using quillora::Config;
 using quillora::Globals;
 namespace Scene = quillora::Constants::SceneName;
 
-using testsupport::Caller;
-
 // A registered guest on the main menu against the backend over loopback: the rewarded ad of the footer, a turn
 // pack bought with coins, and a room code the server looks up.
-class MenuAdsTurnsTest : public ::testing::Test {
+class MenuAdsTurnsTest : public testsupport::RoadTest {
 protected:
     void SetUp() override
     {
-        Globals::Reset();
-        quillora::VipUsers::Reset();
+        RoadTest::SetUp();
         quillora::TurnsMetadata::Reset();
-        quillora::Utils::ResetCachedDeviceIdentifier();
-        harness = std::make_unique<testsupport::BackendApp>();
-        engine::SceneManager::Register("E2eBoot", [this](engine::Scene& scene) {
-            quillora::scenes::BuildAppShellRoot(scene);
-            auto& account = testsupport::BackendApp::AddAccount(scene);
-            account.AddComponent<quillora::CommonCloudApis>();
-            caller = &account.AddComponent<Caller>();
-        });
         engine::SceneManager::Register(Scene::MainMenu, quillora::scenes::BuildMainMenuScene);
         for (const std::string& name : {Scene::GamePlay, Scene::GamePlaySolo, Scene::GamePlayParty})
             engine::SceneManager::Register(name, [](engine::Scene& scene) { scene.CreateRoot("StandIn"); });
-        App().LoadScene("E2eBoot");
-        uid = harness->RegisterGuest(*caller, "Guest 2002");
+        LoadStartScene("E2eBoot", [](engine::Scene& scene, engine::GameObject& account) {
+            quillora::scenes::BuildAppShellRoot(scene);
+            account.AddComponent<quillora::CommonCloudApis>();
+        });
+        uid = NewRegisteredGuest("Guest 2002");
         ASSERT_FALSE(uid.empty());
-        Config::SetIsRegisteredUser(true);
         Config::SetAdContentRating("G");
         // The backend's seed metadata, as the metadata load would give it.
         quillora::TurnsMetadata::MaxCount = 5;
         quillora::TurnsMetadata::Pack1Count = 3;
         quillora::TurnsMetadata::Pack1Cost = 100;
-        ASSERT_TRUE(harness->RunUntil([] { return Globals::IsUserInfoAvailable; }, 10, "the user record"));
         App().LoadScene(Scene::MainMenu);
         App().RunFrames(2);
     }
-    void TearDown() override
-    {
-        harness.reset();
-        quillora::VipUsers::Reset();
-        Globals::Reset();
-    }
 
-    testsupport::TestApp& App() { return harness->App(); }
-
-    void ServerSet(const std::string& path, engine::Json value)
-    {
-        harness->Server().Context().http.Post([this, path, value] {
-            (void)harness->Server().Context().db.ServerSet(path, value);
-        });
-    }
-
-    std::unique_ptr<testsupport::BackendApp> harness;
-    Caller* caller = nullptr;
     std::string uid;
 };
 

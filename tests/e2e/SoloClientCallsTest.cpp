@@ -1,15 +1,13 @@
-#include "tests/support/BackendApp.h"
+#include "tests/support/RoadTest.h"
 
 #include "backend/auth/AuthServer.h"
 #include "engine/core/Component.h"
-#include "engine/core/SceneManager.h"
 #include "engine/json/JsonView.h"
 #include "game/account/FirebaseLogin.h"
 #include "game/account/UserDetails.h"
 #include "game/foundation/Config.h"
 #include "game/foundation/Constants.h"
 #include "game/foundation/Globals.h"
-#include "game/foundation/UtilsDevice.h"
 #include "game/foundation/UtilsRest.h"
 #include "game/modes/solo/SoloCloudApis.h"
 #include "services/Services.h"
@@ -26,54 +24,26 @@ namespace {
 using quillora::Config;
 using quillora::Globals;
 
-using testsupport::Caller;
-
 // The solo client's own calls and lobby queries against the backend: what it sends is taken, and what the server
 // writes is found by the client's queries.
-class SoloClientCallsTest : public ::testing::Test {
+class SoloClientCallsTest : public testsupport::RoadTest {
 protected:
     void SetUp() override
     {
-        testing::internal::CaptureStderr();  // the backend's log
-        Globals::Reset();
-        quillora::Utils::ResetCachedDeviceIdentifier();
-        harness = std::make_unique<testsupport::BackendApp>();
-        engine::SceneManager::Register("E2eSolo", [this](engine::Scene& scene) {
-            testsupport::BackendApp::AddAccount(scene);
-            caller = &scene.CreateRoot("Caller").AddComponent<Caller>();
+        RoadTest::SetUp();
+        LoadStartScene("E2eSolo", [](engine::Scene& scene, engine::GameObject&) {
             scene.CreateRoot("Solo").AddComponent<quillora::SoloCloudApis>();
         });
-        harness->App().LoadScene("E2eSolo");
-    }
-    void TearDown() override
-    {
-        harness.reset();
-        testing::internal::GetCapturedStderr();
-        Globals::Reset();
     }
 
-    // A guest signed in and registered, its record arrived.
     void SignInAndRegister()
     {
-        uid = harness->RegisterGuest(*caller, "Guest 7");
+        uid = NewRegisteredGuest("Guest 7");
         ASSERT_FALSE(uid.empty());
-        ASSERT_TRUE(harness->AwaitUserRecord());
-    }
-
-    // The reply of one call, parsed.
-    engine::Json Await(const std::function<void(quillora::ApiCallback)>& call, const char* what)
-    {
-        std::optional<std::string> reply;
-        call([&](const std::string& text) { reply = text; });
-        EXPECT_TRUE(harness->RunUntil([&] { return reply.has_value(); }, 10, what));
-        auto parsed = engine::ParseJson(reply.value_or(""));
-        return parsed ? parsed.value() : engine::Json();
     }
 
     static quillora::SoloCloudApis& Cloud() { return *quillora::SoloCloudApis::Instance(); }
 
-    std::unique_ptr<testsupport::BackendApp> harness;
-    Caller* caller = nullptr;
     std::string uid;
 };
 

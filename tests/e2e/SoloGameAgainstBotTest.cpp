@@ -1,4 +1,4 @@
-#include "tests/support/BackendApp.h"
+#include "tests/support/RoadTest.h"
 #include "tests/support/ScriptedPeer.h"
 
 #include "engine/core/GameObject.h"
@@ -12,7 +12,6 @@
 #include "game/foundation/Config.h"
 #include "game/foundation/Constants.h"
 #include "game/foundation/Globals.h"
-#include "game/foundation/UtilsDevice.h"
 #include "game/modes/solo/ActiveRoomPrefab.h"
 #include "game/modes/solo/SoloDrawOpponentDrawing.h"
 #include "game/modes/solo/SoloDrawingPhaseHandler.h"
@@ -24,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +30,6 @@ namespace {
 
 using quillora::Config;
 using quillora::Globals;
-
-using testsupport::Caller;
 
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0dIHDR", 8) +
                          std::string("\0\0\0\x02\0\0\0\x02\x08\x06\0\0\0\x72\xb6\x0d\x24", 17);
@@ -44,40 +40,21 @@ const std::string kStroke =
 // a public game, the versus screen, a word, a drawing submitted; the bot guesses and draws back, the lobby card
 // turns to the player's turn, the reward or the not-guessed screen, the bot's drawing replayed and guessed with an
 // emoji, and the next turn.
-class SoloGameAgainstBotTest : public ::testing::Test {
+class SoloGameAgainstBotTest : public testsupport::RoadTest {
 protected:
     void SetUp() override
     {
-        testing::internal::CaptureStderr();  // the backend's log
-        Globals::Reset();
-        quillora::Utils::ResetCachedDeviceIdentifier();
-        harness = std::make_unique<testsupport::BackendApp>();
-        engine::SceneManager::Register("E2eBoot", [this](engine::Scene& scene) {
-            quillora::scenes::BuildAppShellRoot(scene);
-            auto& account = testsupport::BackendApp::AddAccount(scene);
-            // The sign-in component keeps this object across scene loads.
-            caller = &account.AddComponent<Caller>();
-        });
+        RoadTest::SetUp();
         engine::SceneManager::Register(quillora::Constants::SceneName::GamePlaySolo, quillora::scenes::BuildGamePlaySolo);
         engine::SceneManager::Register(quillora::Constants::SceneName::MainMenu,
                                        [](engine::Scene& scene) { scene.CreateRoot("Empty"); });
-        App().LoadScene("E2eBoot");
-    }
-    void TearDown() override
-    {
-        harness.reset();
-        testing::internal::GetCapturedStderr();
-        Globals::Reset();
+        LoadStartScene("E2eBoot",
+                       [](engine::Scene& scene, engine::GameObject&) { quillora::scenes::BuildAppShellRoot(scene); });
     }
 
-    testsupport::TestApp& App() { return harness->App(); }
     bool Wait(const std::function<bool()>& done, const char* what) { return harness->RunUntil(done, 20, what); }
 
-    void SignInAndRegister()
-    {
-        ASSERT_FALSE(harness->RegisterGuest(*caller, "Ann").empty());
-        ASSERT_TRUE(harness->AwaitUserRecord());
-    }
+    void SignInAndRegister() { ASSERT_FALSE(NewRegisteredGuest("Ann").empty()); }
 
     static std::string Shown()
     {
@@ -119,9 +96,6 @@ protected:
                 return card;
         return nullptr;
     }
-
-    std::unique_ptr<testsupport::BackendApp> harness;
-    Caller* caller = nullptr;
 };
 
 TEST_F(SoloGameAgainstBotTest, APlayerPlaysAWholeGameAgainstTheBot)

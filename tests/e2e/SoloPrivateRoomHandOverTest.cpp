@@ -1,8 +1,7 @@
-#include "tests/support/BackendApp.h"
+#include "tests/support/RoadTest.h"
 #include "tests/support/ScriptedPeer.h"
 
 #include "engine/core/Component.h"
-#include "engine/core/SceneManager.h"
 #include "engine/gfx/Picture.h"
 #include "engine/json/JsonView.h"
 #include "game/account/FirebaseLogin.h"
@@ -11,7 +10,6 @@
 #include "game/foundation/Config.h"
 #include "game/foundation/Constants.h"
 #include "game/foundation/Globals.h"
-#include "game/foundation/UtilsDevice.h"
 #include "game/foundation/UtilsRest.h"
 #include "game/modes/solo/SoloCloudApis.h"
 #include "services/Services.h"
@@ -20,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +28,6 @@ using quillora::Config;
 using quillora::Globals;
 using quillora::LineData;
 using testsupport::ScriptedPeer;
-
-using testsupport::Caller;
 
 // What the drawer drew: a pencil line, a spray dab and a fill, each with its own colour and tool.
 std::vector<LineData> KnownStrokes()
@@ -76,53 +71,28 @@ std::string SmallPng()
 // A private room between two people: the creator is a scripted player, the joiner the solo client itself, which
 // enters by the room code, takes the creator's drawing from storage by its hand-over, and hears of the room's end
 // from the server's answer to its next turn.
-class SoloPrivateRoomHandOverTest : public ::testing::Test {
+class SoloPrivateRoomHandOverTest : public testsupport::RoadTest {
 protected:
     void SetUp() override
     {
-        testing::internal::CaptureStderr();  // the backend's log
-        Globals::Reset();
-        quillora::Utils::ResetCachedDeviceIdentifier();
-        harness = std::make_unique<testsupport::BackendApp>();
-        engine::SceneManager::Register("E2eSoloHandOver", [this](engine::Scene& scene) {
-            testsupport::BackendApp::AddAccount(scene);
-            caller = &scene.CreateRoot("Caller").AddComponent<Caller>();
+        RoadTest::SetUp();
+        LoadStartScene("E2eSoloHandOver", [](engine::Scene& scene, engine::GameObject&) {
             scene.CreateRoot("Solo").AddComponent<quillora::SoloCloudApis>();
         });
-        harness->App().LoadScene("E2eSoloHandOver");
         const std::string api = harness->Server().Urls().api;
         creator = std::make_unique<ScriptedPeer>(api.substr(0, api.size() - 4));
     }
     void TearDown() override
     {
         creator.reset();
-        harness.reset();
-        testing::internal::GetCapturedStderr();
-        Globals::Reset();
+        RoadTest::TearDown();
     }
 
-    // The client's guest signed in and registered, its record arrived.
-    void SignInAndRegister()
-    {
-        ASSERT_FALSE(harness->RegisterGuest(*caller, "Guest 7", "11").empty());
-        ASSERT_TRUE(harness->AwaitUserRecord());
-    }
-
-    // The reply of one client call, parsed.
-    Json Await(const std::function<void(quillora::ApiCallback)>& call, const char* what)
-    {
-        std::optional<std::string> reply;
-        call([&](const std::string& text) { reply = text; });
-        EXPECT_TRUE(harness->RunUntil([&] { return reply.has_value(); }, 10, what));
-        auto parsed = engine::ParseJson(reply.value_or(""));
-        return parsed ? parsed.value() : Json();
-    }
+    void SignInAndRegister() { ASSERT_FALSE(NewRegisteredGuest("Guest 7", "11").empty()); }
 
     static quillora::SoloCloudApis& Cloud() { return *quillora::SoloCloudApis::Instance(); }
 
-    std::unique_ptr<testsupport::BackendApp> harness;
     std::unique_ptr<ScriptedPeer> creator;
-    Caller* caller = nullptr;
 };
 
 TEST_F(SoloPrivateRoomHandOverTest, TheCreatorsDrawingReachesTheJoinerAndTheDeletedRoomAnswersItsTurns)

@@ -1,4 +1,4 @@
-#include "tests/support/BackendApp.h"
+#include "tests/support/RoadTest.h"
 
 #include "backend/db/DbServer.h"
 #include "engine/core/Clock.h"
@@ -12,7 +12,6 @@
 #include "game/foundation/Config.h"
 #include "game/foundation/Constants.h"
 #include "game/foundation/Globals.h"
-#include "game/foundation/UtilsDevice.h"
 #include "game/foundation/UtilsRest.h"
 #include "game/foundation/UtilsTime.h"
 #include "game/menus/VipPassHandler.h"
@@ -33,50 +32,22 @@ namespace {
 using quillora::Config;
 using quillora::Globals;
 
-using testsupport::Caller;
-
 // A player with an owned pass starts it on the VIP screen against the backend over loopback; the pass reaches the
 // screen through the user record, and another player then learns of it from the backend's database.
-class VipPassActivationTest : public ::testing::Test {
+class VipPassActivationTest : public testsupport::RoadTest {
 protected:
     void SetUp() override
     {
-        Globals::Reset();
-        quillora::VipUsers::Reset();
-        quillora::Utils::ResetCachedDeviceIdentifier();
-        harness = std::make_unique<testsupport::BackendApp>();
-        engine::SceneManager::Register("E2eBoot", [this](engine::Scene& scene) {
-            quillora::scenes::BuildAppShellRoot(scene);
-            auto& account = testsupport::BackendApp::AddAccount(scene);
-            account.AddComponent<quillora::CommonCloudApis>();
-            // The sign-in component keeps this object across scene loads.
-            caller = &account.AddComponent<Caller>();
-        });
+        RoadTest::SetUp();
         engine::SceneManager::Register(quillora::Constants::SceneName::VipPass, quillora::scenes::BuildVipPassScene);
-        App().LoadScene("E2eBoot");
+        LoadStartScene("E2eBoot", [](engine::Scene& scene, engine::GameObject& account) {
+            quillora::scenes::BuildAppShellRoot(scene);
+            account.AddComponent<quillora::CommonCloudApis>();
+        });
     }
-    void TearDown() override
-    {
-        harness.reset();
-        quillora::VipUsers::Reset();
-        Globals::Reset();
-    }
-
-    testsupport::TestApp& App() { return harness->App(); }
 
     // Signs in a new guest and registers it; returns its uid.
     std::string RegisterGuest(const std::string& name) { return harness->RegisterGuest(*caller, name); }
-
-    // A write of the server's own, on its strand.
-    void ServerSet(const std::string& path, engine::Json value)
-    {
-        harness->Server().Context().http.Post([this, path, value] {
-            (void)harness->Server().Context().db.ServerSet(path, value);
-        });
-    }
-
-    std::unique_ptr<testsupport::BackendApp> harness;
-    Caller* caller = nullptr;
 };
 
 TEST_F(VipPassActivationTest, AnOwnedPassStartsOnTheScreenAndAnotherPlayerLearnsOfItFromTheDatabase)
