@@ -167,4 +167,10 @@ size_t PushServer::HeldFor(std::string_view token) const
     return it == devices_.end() ? 0 : it->second.held.size();
 }
 
+bool PushServer::HasOpenStream(std::string_view token) const
+{
+    auto it = devices_.find(Sha256Hex(token));
+    return it != devices_.end() && it->second.stream && it->second.stream->IsOpen();
+}
+
 } // namespace backend

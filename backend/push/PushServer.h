@@ -44,6 +44,8 @@ public:
 
     // Messages held for the device of this token (tests).
     size_t HeldFor(std::string_view token) const;
+    // Whether the device of this token has a stream this server still counts as open (tests).
+    bool HasOpenStream(std::string_view token) const;
 
 private:
     struct Device {

@@ -93,7 +93,11 @@ TEST_F(RemoteMessagingTest, RegistersOnceAndReceivesWhatTheServerSendsHeldUntilS
     EXPECT_FALSE(first.messageId.empty());
     EXPECT_EQ(messages[1].Get("roomId"), "room-2");
 
-    // A restart keeps the token and reads the same stream.
+    // A restart keeps the token and reads the same stream. The restart waits until the server has seen the old
+    // stream end: a message sent before that goes into the dead connection.
+    client.reset();
+    app.RunUntilRealTime([&] { return !OnStrandOf(http, [&] { return push->HasOpenStream(token); }); }, 10,
+                         "the old stream's end");
     MakeClient();
     Listen();
     app.RunUntilRealTime([&] { return !tokens.empty(); });
